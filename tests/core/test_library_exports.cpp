@@ -49,8 +49,12 @@ TEST(LibraryExports, CopyRightNeverWritesPastTheBuffer) {
         EXPECT_EQ(_GetCopyRight(buffer.data(), c.size), c.result) << c.size;
         size_t untouched = buffer.find_first_not_of('#', static_cast<size_t>(c.written));
         EXPECT_EQ(untouched, std::string::npos) << "wrote past byte " << c.written << " for size " << c.size;
-        if (c.result == 1) EXPECT_EQ(std::string(buffer.c_str()), kBanner);
-        else if (c.written > 0) EXPECT_EQ(buffer.substr(0, static_cast<size_t>(c.written)), kBanner.substr(0, static_cast<size_t>(c.written)));
+        if (c.result == 1) {
+            EXPECT_EQ(std::string(buffer.c_str()), kBanner);
+        } else if (c.written > 0) {
+            const auto w = static_cast<size_t>(c.written);
+            EXPECT_EQ(buffer.substr(0, w), kBanner.substr(0, w));
+        }
     }
     EXPECT_EQ(_GetCopyRight(nullptr, 100), 0);
 }

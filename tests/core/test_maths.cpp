@@ -98,16 +98,11 @@ TEST(MatrixMaths, MatrixOfRotation) {
     EXPECT_EQ(s.m22, 4);
     EXPECT_EQ(s.m33, 4);
     EXPECT_EQ(s.m12, 0);
-    // Every entry against its formula for a general quaternion.
-    Rotation q{0.1L, 0.2L, 0.3L, 0.4L};
-    Matrix3 g = matrixOf(q);
-    EXPECT_EQ(g.m11, 0.01L + 0.04L - 0.09L - 0.16L);
-    EXPECT_EQ(g.m12, 2 * (0.2L * 0.3L - 0.1L * 0.4L));
-    EXPECT_EQ(g.m13, 2 * (0.2L * 0.4L + 0.1L * 0.3L));
-    EXPECT_EQ(g.m21, 2 * (0.2L * 0.3L + 0.1L * 0.4L));
-    EXPECT_EQ(g.m23, 2 * (0.3L * 0.4L - 0.1L * 0.2L));
-    EXPECT_EQ(g.m31, 2 * (0.2L * 0.4L - 0.1L * 0.3L));
-    EXPECT_EQ(g.m32, 2 * (0.3L * 0.4L + 0.1L * 0.2L));
+    // Every entry of a general quaternion's matrix, worked out by hand.
+    Matrix3 g = matrixOf({0.1L, 0.2L, 0.3L, 0.4L});
+    const Real expected[9] = {-0.2L, 0.04L, 0.22L, 0.2L, -0.1L, 0.2L, 0.1L, 0.28L, 0.04L};
+    const Real actual[9] = {g.m11, g.m12, g.m13, g.m21, g.m22, g.m23, g.m31, g.m32, g.m33};
+    for (int i = 0; i < 9; ++i) EXPECT_NEAR(static_cast<double>(actual[i]), static_cast<double>(expected[i]), 1e-17) << i;
 }
 
 TEST(PlatformHandover, SwapsYAndZ) {
