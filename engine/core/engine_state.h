@@ -15,7 +15,12 @@ struct DropBuffer {
     std::string names;  // separated by line feeds
 };
 
-struct EngineState {
+class EngineState {
+    // Declared before the objects so that the objects (whose frames hang in the scene) are
+    // destroyed first.
+    std::shared_ptr<platform::Frame> scene_;
+
+public:
     int initialised = 0;   // 1 once a 3D window (or offscreen view) is set up; never cleared
     int windowClosed = 0;  // 1 once the 3D window is destroyed; never cleared
     DropBuffer drop;
@@ -23,16 +28,12 @@ struct EngineState {
     // The root of everything drawn. Made on first use, so loaders work before any window.
     platform::Frame& scene();
 
-    // Declared after the scene so objects (whose frames hang in it) are destroyed first.
     TObjects objects;
 
     bool running() const { return initialised == 1 && windowClosed == 0; }
 
     // _Ceck3D's answer: 0 not running, 2 dropped files waiting, else 1.
     int lifeState() const { return !running() ? 0 : drop.waiting ? 2 : 1; }
-
-private:
-    std::shared_ptr<platform::Frame> scene_;
 };
 
 // The single instance.
