@@ -5,6 +5,6 @@ build_dir=${1:-build}
 jobs=${2:-2}
 cmd=(ctest --test-dir "$build_dir" --output-on-failure -j "$jobs")
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "${cmd[@]}"
+  exec xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" "${cmd[@]}"
 fi
 exec "${cmd[@]}"

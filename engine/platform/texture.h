@@ -21,11 +21,16 @@ public:
     const QImage& image() const { return image_; }
     int width() const { return image_.width(); }
     int height() const { return image_.height(); }
+    // The file the image was read from, as an absolute path, so a mesh saved elsewhere can
+    // still name it.
+    const std::string& fileName() const { return fileName_; }
 
 private:
-    explicit Texture(QImage image) : image_(std::move(image)) {}
+    Texture(QImage image, std::string fileName)
+        : image_(std::move(image)), fileName_(std::move(fileName)) {}
 
     QImage image_;
+    std::string fileName_;
 };
 
 }  // namespace zovrik::platform
