@@ -6,6 +6,9 @@
 
 #include "engine/core/rotation.h"
 #include "engine/core/vector.h"
+#include "engine/geometry/rok_data.h"
+#include "engine/human/human_model.h"
+#include "engine/human/human_pose.h"
 #include "engine/platform/frame.h"
 #include "engine/platform/mesh_builder.h"
 
@@ -35,6 +38,16 @@ struct TObjectElement {
     Rotation orientation;     // how it is turned
     Real placementScale = 1;  // distance factor about the camera
     Real speed = 1;           // playback speed factor of motions
+
+    // Members are destroyed in reverse order: the current pose, the motion player, the human
+    // model, then the mesh data.
+    // Mesh objects made from ROK files: the imported geometry, empty once the mesh is built.
+    TRokData meshData;
+    // Human models: the model with its motion list and pose list.
+    TZidezeza3Z human;
+    // The motion player (THumanMoveSmooth) joins here, between the model and the current pose.
+    // The pose last produced by the motion player or chosen by name.
+    THumanPause currentPose;
 };
 
 // The chain of loaded objects, in load order.
