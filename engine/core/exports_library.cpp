@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/view_setup.h"
 #include "engine/core/zovrik3d.h"
 #include "engine/platform/message_box.h"
 
@@ -25,7 +26,11 @@ ZOVRIK_API int _GetCopyRight(char* buffer, int size) {
     return 1;
 }
 
-ZOVRIK_API int _Ceck3D(void) { return zovrik::engineState().lifeState(); }
+ZOVRIK_API int _Ceck3D(void) {
+    // A host without a Qt application has no event loop: the window's events arrive here.
+    zovrik::processEngineEvents();
+    return zovrik::engineState().lifeState();
+}
 
 ZOVRIK_API void _DelObject(int object) { zovrik::engineState().objects.remove(object); }
 

@@ -1,0 +1,117 @@
+// Exports that set the view up and change its look.
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include "engine/core/engine_state.h"
+#include "engine/core/fpu_control.h"
+#include "engine/core/view_setup.h"
+#include "engine/core/view_state.h"
+#include "engine/core/window3d.h"
+#include "engine/core/zovrik3d.h"
+
+namespace {
+
+// The result code of a platform call that could not be made (no view, or it is gone).
+constexpr int kPlatformFailure = -1;
+
+// One view per load: a running or closed engine cannot be set up again.
+bool mayBeSetUp() { return zovrik::engineState().initialised == 0; }
+
+}  // namespace
+
+using zovrik::engineState;
+using zovrik::viewState;
+
+ZOVRIK_API intptr_t _Init3DWindow(intptr_t owner, void* instance, const char* title, int x, int y,
+                                  int width, int height, ZReal front, ZReal back, ZReal zoom) {
+    (void)owner;     // the window is top-level
+    (void)instance;  // icons come with the application, not from an instance
+    zovrik::resetFloatingPointUnit();
+    // A window needs a title (on the original platform it also named the window class).
+    if (!mayBeSetUp() || !title || !zovrik::ensureGuiApplication()) return 0;
+
+    zovrik::ViewState& v = viewState();
+    v.window = std::make_unique<zovrik::Window3D>(QString::fromLocal8Bit(title));
+    v.window->setGeometry(x, y, width, height);
+    v.window->create();
+    if (!v.window->handle() || !v.window->supportsOpenGL()) {
+        v.window.reset();
+        return 0;
+    }
+    v.screenDepth = v.window->screen() ? v.window->screen()->depth() : 0;
+    const QSize client = v.window->clientPixelSize();
+    if (!zovrik::setUpView(client.width(), client.height(), front, back, zoom)) {
+        v.window.reset();
+        return 0;
+    }
+    v.window->show();
+    v.window->requestUpdate();
+    engineState().initialised = 1;
+    return static_cast<intptr_t>(v.window->winId());
+}
+
+ZOVRIK_API int _InitOffscreen(int width, int height, ZReal front, ZReal back, ZReal zoom) {
+    zovrik::resetFloatingPointUnit();
+    if (!mayBeSetUp() || width <= 0 || height <= 0 || !zovrik::ensureGuiApplication()) return 0;
+    zovrik::ViewState& v = viewState();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    v.screenDepth = screen ? screen->depth() : 32;
+    if (!zovrik::setUpView(width, height, front, back, zoom)) return 0;
+    engineState().initialised = 1;
+    return 1;
+}
+
+ZOVRIK_API int _CaptureView(unsigned char* rgb, int capacity, int* width, int* height) {
+    zovrik::ViewState& v = viewState();
+    if (!v.device) return 0;
+    if (width) *width = v.device->width();
+    if (height) *height = v.device->height();
+    std::vector<uint8_t> pixels;
+    if (!rgb || capacity < 0 || !v.device->capture(pixels)) return 0;
+    if (pixels.size() > static_cast<size_t>(capacity)) return 0;
+    std::memcpy(rgb, pixels.data(), pixels.size());
+    return 1;
+}
+
+ZOVRIK_API int _SetBack(int red, int green, int blue) {
+    engineState().scene().setSceneBackgroundRGB(static_cast<float>(red) / 255.0f,
+                                                 static_cast<float>(green) / 255.0f,
+                                                 static_cast<float>(blue) / 255.0f);
+    return 0;
+}
+
+ZOVRIK_API void _SetZoom(ZReal zoom) {
+    zovrik::ViewState& v = viewState();
+    if (!engineState().running()) return;
+    const zovrik::Real field = zovrik::viewField(v.front, zoom);
+    // A zoom that gives no usable field (0, negative, not finite) changes nothing.
+    if (!(std::isfinite(field) && field > 0)) return;
+    if (v.viewport && !v.viewport->setField(static_cast<float>(field))) return;
+    v.zoom = zoom;
+}
+
+ZOVRIK_API int _SetLight(ZReal intensity) {
+    zovrik::ViewState& v = viewState();
+    if (!v.directionalLight) return kPlatformFailure;
+    const auto i = static_cast<float>(intensity);
+    v.directionalLight->setColorRGB(i, i, i);
+    return 0;
+}
+
+ZOVRIK_API int _SetLightEnvironment(ZReal intensity) {
+    zovrik::ViewState& v = viewState();
+    if (!v.ambientLight) return kPlatformFailure;
+    const auto i = static_cast<float>(intensity);
+    v.ambientLight->setColorRGB(i, i, i);
+    return 0;
+}
+
+ZOVRIK_API int _SetLightVector(ZReal x, ZReal y, ZReal z) {
+    viewState().lightVector = {x, y, z};
+    return 1;
+}
