@@ -28,3 +28,6 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Fuzzing targets (clang with libFuzzer and sanitizers): make fuzz-rok
+include fuzz/fuzz.mk
