@@ -152,10 +152,18 @@ TEST_F(ViewWindow, WindowShowsWhatTheDeviceDrew) {
     image.savePng(test::shotPath("window_cube_head_on.png"));
     EXPECT_EQ(image.at(5, 5), (test::Rgb{40, 40, 90}));
     EXPECT_EQ(image.at(kWidth / 2, kHeight / 2), (test::Rgb{0, 255, 255}));
-    // The window itself: grab what it shows.
-    const QImage shown = window->screen()->grabWindow(window->winId()).toImage();
+    // The window itself: grab what it shows. The X server shows a swapped frame a little
+    // later, so draw and grab until the background appears (or give up after two seconds).
+    QImage shown;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        shown = window->screen()->grabWindow(window->winId()).toImage();
+        if (!shown.isNull() && shown.width() >= kWidth && shown.pixelColor(5, 5) == QColor(40, 40, 90))
+            break;
+        QTest::qWait(20);
+        _Render3D();
+    }
     if (!shown.isNull() && shown.width() >= kWidth) {
-        shown.save("/tmp/view-shots/window_grab.png");
+        shown.save(QString::fromStdString(test::shotPath("window_grab.png").string()));
         EXPECT_EQ(shown.pixelColor(kWidth / 2, kHeight / 2), QColor(0, 255, 255));
         EXPECT_EQ(shown.pixelColor(5, 5), QColor(40, 40, 90));
     }
