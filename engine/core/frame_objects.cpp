@@ -18,9 +18,14 @@ platform::Frame* humanRootFrame(TObjectElement& object) { return object.human.mo
 
 void advanceHumanObject(TObjectElement& object, uint32_t elapsedMs, const Vector& cameraPosition,
                         platform::Frame& scene) {
-    if (object.moving) object.playTime += static_cast<Real>(elapsedMs) * object.speed * 0.001L;
-    // The motion player's pose at the play time is applied to the model here, before the
-    // root frame is placed.
+    if (object.moving) {
+        object.playTime += static_cast<Real>(elapsedMs) * object.speed * 0.001L;
+        // The pose at the play time becomes the current pose and is shown with its root; a
+        // player without a motion leaves the figure as it was.
+        Vector root;
+        if (object.player.EvaluateMotion(object.playTime, object.currentPose, root))
+            object.human.model.ShowPoseWithRoot(object.currentPose, root);
+    }
     if (platform::Frame* root = humanRootFrame(object))
         placeFrame(*root, &scene, placementPosition(object, cameraPosition), object.orientation);
 }

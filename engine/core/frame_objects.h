@@ -20,8 +20,9 @@ void placeMeshObject(TObjectElement& object, const Vector& cameraPosition, platf
 // The frame that carries a human model as a whole: the model's root frame.
 platform::Frame* humanRootFrame(TObjectElement& object);
 
-// A human model: while it moves, its play time advances by elapsedMs × speed × 0.001 seconds;
-// then its root frame is placed like a mesh object's frame.
+// A human model: while it moves, its play time advances by elapsedMs × speed × 0.001 seconds
+// and the motion player's pose at that time is shown with its root; then its root frame is
+// placed like a mesh object's frame.
 void advanceHumanObject(TObjectElement& object, uint32_t elapsedMs, const Vector& cameraPosition,
                         platform::Frame& scene);
 

@@ -9,6 +9,7 @@
 #include "engine/geometry/rok_data.h"
 #include "engine/human/human_model.h"
 #include "engine/human/human_pose.h"
+#include "engine/human/motion_smooth.h"
 #include "engine/platform/frame.h"
 #include "engine/platform/mesh_builder.h"
 
@@ -45,7 +46,8 @@ struct TObjectElement {
     TRokData meshData;
     // Human models: the model with its motion list and pose list.
     TZidezeza3Z human;
-    // The motion player (THumanMoveSmooth) joins here, between the model and the current pose.
+    // The motion being played, prepared for evaluation.
+    THumanMoveSmooth player;
     // The pose last produced by the motion player or chosen by name.
     THumanPause currentPose;
 };

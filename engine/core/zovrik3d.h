@@ -346,4 +346,120 @@ ZOVRIK_API int _LoadObjectGroupsRok(const char* file, unsigned char optimise,
    HML file cannot be read. */
 ZOVRIK_API int _LoadHML(const char* file);
 
+/* ---- Commands ------------------------------------------------------------------------ */
+/* A human object's commands are its motions, numbered from 0 in list order, then its poses,
+   numbered on after the motions. */
+
+/* The name of command n into buffer (which must hold 64 bytes). 1, or 0 for n out of range. */
+ZOVRIK_API int _GetCommadName(int object, int n, char* buffer);
+
+/* Starts the motion of that name (play time 0, advancing with every drawn frame) or, when no
+   motion has the name, shows the pose of that name with its root position and stops playing.
+   1, or 0 when neither exists. A motion shadows a pose of the same name. */
+ZOVRIK_API int _SetCommadName(int object, const char* name);
+
+/* Stops the motion that plays; the play time and the pose shown stay. */
+ZOVRIK_API void _StopMove(int object);
+
+/* Sets the playback speed factor, taken as given (0 holds the motion, negative plays it
+   backwards). */
+ZOVRIK_API void _SetSpeed(int object, ZReal speed);
+
+/* ---- Motions ------------------------------------------------------------------------- */
+/* A motion is keys poses (one rotation per part and a root position each) spread evenly over
+   a period in seconds, repeating or not. Operations on keys return 0, changing nothing, for
+   a missing motion, one without keys or parts, or a key or part out of range. */
+
+/* Appends a motion named "新規のポーズ" of keys identity keys (roots 0, 0, 0), repeat flag 1 and
+   the period, unless the last motion already has that name. A key count outside 1..10000
+   adds nothing. */
+ZOVRIK_API void _AddHumanMoveListNew(int object, int keys, ZReal period);
+
+/* The name of the n-th motion (from 0) into a 64-byte buffer; 0 for n out of range. */
+ZOVRIK_API int _GetHumanMoveListName(int object, int n, char* buffer);
+
+/* Renames a motion; 0 when a motion already has the new name or none has the old one. */
+ZOVRIK_API int _ChangeHumanMoveListName(int object, const char* oldName, const char* newName);
+
+/* Removes the first motion of that name; 0 when none has it. */
+ZOVRIK_API int _DeleteHumanMoveListName(int object, const char* name);
+
+/* The motion's key count; 0 for a missing motion or one without keys or parts. */
+ZOVRIK_API int _GetHumanMoveListCycle(int object, const char* name);
+
+/* The motion's period in seconds; 0 for a missing motion or one without keys or parts. */
+ZOVRIK_API ZReal _GetHumanMoveListPeriod(int object, const char* name);
+
+/* Sets the period (stored as a double, any value; one not above 0 cannot be played). */
+ZOVRIK_API void _setHumanMoveListPeriod(int object, const char* name, ZReal period);
+
+/* 1 when the motion repeats (its flag is not 0), else 0. */
+ZOVRIK_API int _GetHumanMoveListWaveFlg(int object, const char* name);
+
+/* Stores the repeat flag as given: 0 off, anything else on. */
+ZOVRIK_API void _SetHumanMoveListWaveFlg(int object, const char* name, signed char flag);
+
+/* Copies the key's root position and its first min(n, part count) rotations (4n reals); the
+   rest of rotations is left alone. */
+ZOVRIK_API int _getPauseVectorHML(int object, const char* name, int key, int n, ZReal* rotations,
+                                  ZReal* root3);
+
+/* Sets the key's first min(n, part count) rotations, every further one to the identity, and
+   its root position. */
+ZOVRIK_API int _SetPauseVectorHML(int object, const char* name, int key, int n,
+                                  const ZReal* rotations, ZReal x, ZReal y, ZReal z);
+
+/* Turns a part in the key by (w, x, y, z) in model axes (its ancestors' rotations taken from
+   the same key, the chain from the model's parents). 0 also for a cyclic chain. */
+ZOVRIK_API int _rotPartABSHumanMoveList(int object, const char* name, int part, int key, ZReal w,
+                                        ZReal x, ZReal y, ZReal z);
+
+/* Sets the part's rotation in the key to the identity. */
+ZOVRIK_API int _InitPartABSHumanMoveList(int object, const char* name, int part, int key);
+
+/* Writes the part's rotation in the key, mirrored in y, into the key half a cycle later
+   ((key + keys / 2) mod keys): into the part's mirror partner, or into the part itself when it
+   has none. */
+ZOVRIK_API int _setSameLRHumanMoveList(int object, const char* name, int part, int key);
+
+/* Adds (dx, dy, dz) to the key's root position. */
+ZOVRIK_API int _movVectorHumanMoveList(int object, const char* name, int key, ZReal dx, ZReal dy,
+                                       ZReal dz);
+
+/* Sets the key's root position to 0, 0, 0. */
+ZOVRIK_API int _InitVectorHumanMoveList(int object, const char* name, int key);
+
+/* ---- MOV files ----------------------------------------------------------------------- */
+
+/* Appends the motions of a "MOV000", "MOV001" or "MOV002" file. 1, or 0 for an unknown first
+   line (nothing appended) or at the first line that cannot be read or parsed (motions read
+   before it stay); counts above 10000 are refused the same way. */
+ZOVRIK_API int _LoadMOV(int object, const char* file);
+
+/* Writes the motion list as a "MOV002" file; an empty list writes no file. The file is
+   replaced only when the whole text was written; otherwise "ファイル：%sに書き込めません。" is
+   shown and the old file stays. */
+ZOVRIK_API void _SaveMOV(int object, const char* file);
+
+/* ---- The motion at a time -------------------------------------------------------------- */
+
+/* The named motion at seconds × the object's speed, which becomes the object's play time:
+   the first min(n, part count) rotations (unit length, w not negative) and the root
+   position; rotations from the part count up to n - 1 are the identity. A repeating motion
+   is a periodic series through its keys (key k at k × period / keys); any other runs through
+   its keys by quintic segments (key k at k × period / (keys - 1)) and starts again at key 0.
+   The object's motion player is left prepared for the motion (prepared again only after the
+   motion changed). 0, writing nothing, for a missing motion, one without keys or parts, or a
+   period not above 0. */
+ZOVRIK_API int _GetPauseVectorHMLatTime(int object, ZReal seconds, const char* name, int n,
+                                        ZReal* rotations, ZReal* root3);
+
+/* ---- P3D files ----------------------------------------------------------------------- */
+
+/* Writes the model, the motion list (when not empty) and the pose list (when not empty) as
+   one P3D file of "HML003", "MOV002" and "HPS002" blocks. The file is replaced only when the
+   whole text was written; otherwise "ファイル：%sに書き込めません。" is shown and the old file
+   stays. _LoadObject reads such files. */
+ZOVRIK_API void _SaveP3D(int object, const char* file);
+
 #endif /* ZOVRIK3D_H */

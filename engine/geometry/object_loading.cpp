@@ -9,6 +9,7 @@
 #include "engine/core/zovrik3d.h"
 #include "engine/geometry/rok_mesh_build.h"
 #include "engine/geometry/x_mesh_object.h"
+#include "engine/human/p3d_format.h"
 
 namespace zovrik {
 namespace {
@@ -67,7 +68,7 @@ ZOVRIK_API int _LoadObject(const char* file) {
     case LoadKind::X:
         return loadXMeshObject(file);
     case LoadKind::P3d:
-        return -1;  // P3D scenes arrive with the motions
+        return loadP3dHumanObject(file);
     case LoadKind::None:
         break;
     }

@@ -339,7 +339,7 @@ void THumanModel::ShowWholeRok() {
 
 void TZidezeza3Z::ResizeListsToPartCount() {
     poses.resizeAll(model.partCount());
-    // The motion list's keys follow here once motions exist.
+    motions.resizeAll(model.partCount());
 }
 
 void TZidezeza3Z::NewHML() {

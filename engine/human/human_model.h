@@ -17,6 +17,7 @@
 #include "engine/core/rotation.h"
 #include "engine/core/vector.h"
 #include "engine/geometry/rok_file.h"
+#include "engine/human/human_motion.h"
 #include "engine/human/human_pose.h"
 #include "engine/human/name_field.h"
 #include "engine/platform/frame.h"
@@ -269,7 +270,7 @@ private:
 // A human object's model with its motion list and pose list.
 struct TZidezeza3Z {
     THumanModel model;
-    // The motion list (THumanMoveList) joins here, between the model and the poses.
+    THumanMoveList motions;
     THumanPauseList poses;
 
     // Gives every pose (and every motion key) the model's part count, keeping first rotations.
