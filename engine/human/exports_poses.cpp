@@ -5,7 +5,7 @@
 
 #include "engine/core/zovrik3d.h"
 #include "engine/human/human_loads.h"
-#include "engine/human/safe_save.h"
+#include "engine/core/safe_save.h"
 
 using namespace zovrik;
 

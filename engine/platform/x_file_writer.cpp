@@ -10,9 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include "engine/core/safe_save.h"
 #include "engine/platform/mesh_builder.h"
 #include "engine/platform/texture.h"
 
@@ -260,46 +258,6 @@ void writeVector(TokenWriter& w, const Vec3f& v) {
     w.real(v.z);
 }
 
-bool writeAll(int fd, const std::string& bytes) {
-    const char* p = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, left);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        p += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
-}
-
-// The permissions the saved file gets: those of the file it replaces, else the usual ones for a
-// new file (mkstemp makes its file private).
-mode_t savedFileMode(const std::string& fileName) {
-    struct stat st {};
-    if (::stat(fileName.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return st.st_mode & 07777;
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
-}
-
-bool replaceFile(const std::string& fileName, const std::string& bytes) {
-    namespace fs = std::filesystem;
-    const fs::path target(fileName);
-    if (!target.has_filename()) return false;
-    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) return false;
-    bool ok = writeAll(fd, bytes);
-    ok = ok && ::fchmod(fd, savedFileMode(fileName)) == 0;
-    ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temporary.c_str(), fileName.c_str()) == 0;
-    if (!ok) ::unlink(temporary.c_str());
-    return ok;
-}
-
 }  // namespace
 
 std::string encodeXFile(const MeshBuilder& mesh) {
@@ -369,7 +327,12 @@ std::string encodeXFile(const MeshBuilder& mesh) {
 }
 
 bool saveXFile(const MeshBuilder& mesh, const std::string& fileName) {
-    return replaceFile(fileName, encodeXFile(mesh));
+    const std::string bytes = encodeXFile(mesh);
+    SafeSave save(fileName.c_str());
+    if (!save.file()) return false;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), save.file()) != bytes.size())
+        return false;
+    return save.commit();
 }
 
 }  // namespace zovrik::platform

@@ -1,4 +1,4 @@
-#include "engine/human/safe_save.h"
+#include "engine/core/safe_save.h"
 
 #include <cerrno>
 #include <cstdlib>
