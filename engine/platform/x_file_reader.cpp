@@ -170,7 +170,7 @@ ColorRGB materialColor(const aiMaterial& material) {
 
 // The material's colour texture file. A material with one TextureFilename has it as its diffuse
 // texture; with several, Assimp files each under a kind of map guessed from its name ("bump",
-// "spec", "env", ...), while to X they are all textures: the diffuse one is taken, else one of
+// "specular", "env", ...), while to X they are all textures: the diffuse one is taken, else one of
 // the others. A normal map (NormalmapFilename) holds no colours and is never taken.
 std::string materialTextureName(const aiMaterial& material) {
     std::vector<aiTextureType> kinds = {aiTextureType_DIFFUSE};
