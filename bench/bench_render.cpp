@@ -1,6 +1,7 @@
 // Frame cost of the engine's drawing against the device's limit. A static scene of about 200k
-// triangles (a generated mesh built the way a ROK build makes it: every face once facing out
-// and once facing in, flat normals, palette colours per face) is drawn at 800 × 600 offscreen:
+// triangles (a generated ROK grid of 49,920 bumpy quads, written to a scratch folder and built
+// by the engine's ROK import: every face once facing out and once facing in, normals smoothed
+// at 60 degrees, palette colours per group) is drawn at 800 × 600 offscreen:
 //   BM_EngineFrame     a whole _Render3D frame (object walk, placement, lights, clear, draw);
 //   BM_ReferenceDraw   the same vertex data, already resident in one buffer, drawn with the
 //                      same shader by hand: clear, set the uniforms, one draw call;
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <numbers>
+#include <string>
 #include <vector>
 
 #include <QGuiApplication>
@@ -20,10 +23,14 @@
 #include <QOpenGLFunctions_3_3_Core>
 #include <benchmark/benchmark.h>
 
+#include "bench/generated_meshes.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/view_state.h"
 #include "engine/core/zovrik3d.h"
+#include "engine/geometry/rok_data.h"
+#include "engine/geometry/rok_mesh_build.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/mesh_builder.h"
 
 namespace {
 
@@ -31,50 +38,51 @@ using zovrik::platform::Vec3f;
 
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
-constexpr int kRings = 224;     // quads around
-constexpr int kSegments = 224;  // quads from pole to pole
+// The generated ROK grid: 260 × 192 = 49,920 quads. The build makes every quad a front and a
+// back face, and each face draws as two triangles: 4 × 49,920 = 199,680 triangles.
+constexpr int kGridRows = 260;
+constexpr int kGridColumns = 192;
+constexpr double kSmoothingDegrees = 60.0;
+// The camera's distance from the grid: the grid covers the middle of the view, about 540 × 400
+// pixels.
+constexpr double kViewDistance = 300.0;
 
-// A bumpy sphere of radius about 2: kRings × kSegments quads, each two triangles, each
-// triangle also facing inwards: 4 × 224 × 224 = 200,704 triangles.
+// Engine messages during the scene's build; any one fails the set-up.
+std::vector<std::string> buildMessages;
+
+void recordMessage(const char* caption, const char* text, void*) {
+    buildMessages.push_back(std::string(caption) + ": " + text);
+}
+
+// The scene mesh: the grid written as a ROK file into a scratch folder and built by the
+// engine's own ROK import, smoothed at 60 degrees, no normal sharing, no faces removed.
 std::shared_ptr<zovrik::platform::MeshBuilder> makeMesh() {
-    std::vector<Vec3f> points;
-    for (int s = 0; s <= kSegments; ++s) {
-        const float theta = static_cast<float>(M_PI) * static_cast<float>(s) / kSegments;
-        for (int r = 0; r < kRings; ++r) {
-            const float phi = 2.0f * static_cast<float>(M_PI) * static_cast<float>(r) / kRings;
-            const float radius = 2.0f + 0.05f * std::sin(7 * phi) * std::sin(5 * theta);
-            points.push_back({radius * std::sin(theta) * std::cos(phi), radius * std::cos(theta),
-                              radius * std::sin(theta) * std::sin(phi)});
-        }
-    }
-    auto at = [](int s, int r) { return s * kRings + (r % kRings); };
-    std::vector<Vec3f> normals;
-    std::vector<int32_t> faces;
-    auto triangle = [&](int a, int b, int c) {
-        const Vec3f pa = points[static_cast<size_t>(a)], pb = points[static_cast<size_t>(b)],
-                    pc = points[static_cast<size_t>(c)];
-        Vec3f n = zovrik::platform::cross(pb - pa, pc - pa);
-        const float len = zovrik::platform::length(n);
-        n = len > 0 ? n * (1.0f / len) : Vec3f{0, 1, 0};
-        const auto front = static_cast<int32_t>(normals.size());
-        normals.push_back(n);
-        normals.push_back(-n);
-        faces.insert(faces.end(), {3, a, front, b, front, c, front});
-        faces.insert(faces.end(), {3, c, front + 1, b, front + 1, a, front + 1});
-    };
-    for (int s = 0; s < kSegments; ++s)
-        for (int r = 0; r < kRings; ++r) {
-            triangle(at(s, r), at(s, r + 1), at(s + 1, r + 1));
-            triangle(at(s, r), at(s + 1, r + 1), at(s + 1, r));
-        }
-    faces.push_back(0);
+    zovrik::bench::ScratchFolder folder("bench_render");
+    const zovrik::bench::GridMesh grid =
+        zovrik::bench::writeGrid(folder.path(), "scene", kGridRows, kGridColumns);
     auto mesh = std::make_shared<zovrik::platform::MeshBuilder>();
-    if (!mesh->addFaces(points, normals, faces)) return nullptr;
-    for (int f = 0; f < mesh->faceCount(); ++f) {
-        const int band = (f / 2 / kRings) % 8;
-        mesh->setFaceColorRGB(f, 0.3f + 0.1f * band, 0.8f - 0.05f * band, 0.5f);
+    zovrik::TRokData data;
+    buildMessages.clear();
+    _SetMessageHandler(recordMessage, nullptr);
+    const int ok = zovrik::BuildRokMesh(data, grid.rokPath.c_str(), *mesh, false, false, true,
+                                        std::cos(kSmoothingDegrees * std::numbers::pi / 180.0));
+    _SetMessageHandler(nullptr, nullptr);
+    for (const std::string& message : buildMessages)
+        std::fprintf(stderr, "bench_render: building the scene: %s\n", message.c_str());
+    if (!ok || mesh->faceCount() != 2 * grid.quads()) {
+        std::fprintf(stderr, "bench_render: the scene built into %d faces, expected %d\n",
+                     mesh->faceCount(), 2 * grid.quads());
+        return nullptr;
     }
-    return mesh;
+    return buildMessages.empty() ? mesh : nullptr;
+}
+
+// The triangles a mesh draws as: a face of n corners is n - 2 triangles.
+int triangleCount(const zovrik::platform::MeshBuilder& mesh) {
+    int triangles = 0;
+    for (int f = 0; f < mesh.faceCount(); ++f)
+        triangles += static_cast<int>(mesh.faceCorners(f).size()) - 2;
+    return triangles;
 }
 
 std::shared_ptr<zovrik::platform::MeshBuilder> sceneMesh;
@@ -87,8 +95,15 @@ bool setUpScene() {
     e->visual = sceneMesh;
     e->frame = zovrik::platform::Frame::create(&zovrik::engineState().scene());
     e->frame->addVisual(e->visual);
-    zovrik::engineState().objects.append(std::move(e));
-    _SetCamera(-6, 0, 0, 1, 0, 0, 0);
+    const int object = zovrik::engineState().objects.append(std::move(e));
+    // The built grid has its bumps along the platform's x, its rows running down y from 0 and
+    // its columns along z. The rotation (1/2, -1/2, -1/2, -1/2) turns the bumps towards the
+    // camera on the -x side, the rows across the view and the columns up it; the position
+    // (engine axes: the platform's y and z swapped) puts the grid's middle at the origin.
+    if (_SetObjectPAScale(object, 0, kGridRows / 2.0L, -kGridColumns / 2.0L, 0.5L, -0.5L, -0.5L,
+                          -0.5L, 1) != 1)
+        return false;
+    _SetCamera(-kViewDistance, 0, 0, 1, 0, 0, 0);
     _SetBack(20, 20, 40);
     _SetLightVector(1, 0.5L, -0.5L);
     _Render3D();  // uploads the mesh once
@@ -119,7 +134,7 @@ void BM_EngineFrame(benchmark::State& state) {
     }
     state.counters["uploads_per_frame"] = benchmark::Counter(
         static_cast<double>(renderer.bufferUploads() - before), benchmark::Counter::kAvgIterations);
-    state.counters["triangles"] = static_cast<double>(sceneMesh->faceCount());
+    state.counters["triangles"] = triangleCount(*sceneMesh);
 }
 BENCHMARK(BM_EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(3.0);
 

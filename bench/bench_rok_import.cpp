@@ -17,7 +17,6 @@
 // finished mesh or scene is part of the peak. faces/s counts the file's quads. Run with
 // --benchmark_repetitions=3 and compare medians.
 #include <malloc.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -41,15 +40,16 @@
 #include "engine/geometry/rok_data.h"
 #include "engine/geometry/rok_mesh_build.h"
 #include "engine/platform/mesh_builder.h"
+#include "bench/generated_meshes.h"
 
 namespace {
 
-constexpr int kGroups = 20;
+using zovrik::bench::GridMesh;
+using zovrik::bench::ScratchFolder;
+using zovrik::bench::writeGrid;
+
+constexpr int kGroups = zovrik::bench::kGridGroups;
 constexpr double kSmoothingDegrees = 60.0;
-// Height field: bumps of this amplitude and wavelength (in grid cells); the steepest face
-// tilts by about 12 degrees, far below the crease angle.
-constexpr double kBumpHeight = 0.4;
-constexpr double kBumpWavelength = 12.0;
 
 // ---- Engine messages --------------------------------------------------------------------
 
@@ -66,46 +66,12 @@ void recordMessage(const char* caption, const char* text, void*) {
 // ---- Scratch files ----------------------------------------------------------------------
 
 // The scratch folder, made on first use and removed with everything in it at exit.
-class ScratchFolder {
-public:
-    ~ScratchFolder() {
-        if (path_.empty()) return;
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    const std::filesystem::path& path() {
-        if (path_.empty()) {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "bench_rok_import_XXXXXX").string();
-            if (!::mkdtemp(pattern.data())) {
-                std::perror("bench_rok_import: mkdtemp");
-                std::exit(1);
-            }
-            path_ = pattern;
-        }
-        return path_;
-    }
-
-private:
-    std::filesystem::path path_;
-};
-
 ScratchFolder& scratch() {
-    static ScratchFolder folder;
+    static ScratchFolder folder("bench_rok_import");
     return folder;
 }
 
 // ---- Generated meshes -------------------------------------------------------------------
-
-struct GridMesh {
-    int rows = 0;
-    int columns = 0;
-    int quads() const { return rows * columns; }
-    int points() const { return (rows + 1) * (columns + 1); }
-    std::string rokPath;
-    std::string objPath;
-};
 
 // Rows of quads for each size: a multiple of the group count, and close to square.
 int rowsFor(int quads) {
@@ -115,102 +81,6 @@ int rowsFor(int quads) {
         case 400'000: return 640;
         default: return kGroups;
     }
-}
-
-// The file coordinates of grid point (row, column), written with the same text into both
-// files.
-std::string pointText(int row, int column) {
-    const double x = column;
-    const double y = row;
-    const double k = 2 * std::numbers::pi / kBumpWavelength;
-    // The phase keeps the rows of points off the zero lines, so that no row lies flat.
-    const double z = kBumpHeight * std::sin(k * x) * std::sin(k * y + 0.7);
-    char text[96];
-    std::snprintf(text, sizeof text, "%.6f %.6f %.6f", x, y, z);
-    return text;
-}
-
-// Writes a rows × columns grid as ROK and OBJ. Points run row by row; each group is
-// rows / 20 rows of quads (a point takes the group of the quad row above it, the last row of
-// points the last group). In the ROK file every edge is listed once, in the order the faces
-// first use it, and each face lists its four edges round the quad, so its corners come out
-// as (r, c), (r, c + 1), (r + 1, c + 1), (r + 1, c), the order the OBJ faces name them.
-GridMesh writeGrid(const std::filesystem::path& folder, const std::string& stem, int rows,
-                   int columns) {
-    GridMesh mesh;
-    mesh.rows = rows;
-    mesh.columns = columns;
-    mesh.rokPath = (folder / (stem + ".rok")).string();
-    mesh.objPath = (folder / (stem + ".obj")).string();
-    const int rowsPerGroup = rows / kGroups;
-    auto groupOfRow = [&](int row) { return std::min(row / rowsPerGroup, kGroups - 1); };
-    auto point = [&](int row, int column) { return row * (columns + 1) + column + 1; };
-
-    // Edge numbers (1-based): across[r][c] joins (r, c)-(r, c + 1), down[r][c] joins
-    // (r, c)-(r + 1, c).
-    std::vector<int> across(static_cast<size_t>(rows + 1) * columns, 0);
-    std::vector<int> down(static_cast<size_t>(rows) * (columns + 1), 0);
-    auto acrossAt = [&](int r, int c) -> int& { return across[size_t(r) * columns + c]; };
-    auto downAt = [&](int r, int c) -> int& { return down[size_t(r) * (columns + 1) + c]; };
-
-    std::string rok;
-    std::string obj;
-    rok.reserve(size_t(mesh.points()) * 48 + size_t(mesh.quads()) * 60);
-    obj.reserve(size_t(mesh.points()) * 32 + size_t(mesh.quads()) * 40);
-    rok += "ROKU4\n1 0 0 0 0 0 0 0 0 0 0 0 0 0\nPOINT\n";
-    char line[160];
-    for (int r = 0; r <= rows; ++r) {
-        for (int c = 0; c <= columns; ++c) {
-            const std::string xyz = pointText(r, c);
-            std::snprintf(line, sizeof line, "%d %d 0 0 1 %s\n", point(r, c), groupOfRow(r),
-                          xyz.c_str());
-            rok += line;
-            obj += "v ";
-            obj += xyz;
-            obj += '\n';
-        }
-    }
-
-    std::string edges = "LINE0\n";
-    std::string faces = "FACE0\n";
-    int edgeCount = 0;
-    auto addEdge = [&](int& slot, int a, int b, int group) {
-        if (slot != 0) return slot;
-        slot = ++edgeCount;
-        std::snprintf(line, sizeof line, "%d %d %d 0\n", a, b, group);
-        edges += line;
-        return slot;
-    };
-    int faceNumber = 0;
-    int currentGroup = -1;
-    for (int r = 0; r < rows; ++r) {
-        const int group = groupOfRow(r);
-        if (group != currentGroup) {
-            currentGroup = group;
-            std::snprintf(line, sizeof line, "g group%d\n", group);
-            obj += line;
-        }
-        for (int c = 0; c < columns; ++c) {
-            const int p00 = point(r, c), p01 = point(r, c + 1);
-            const int p11 = point(r + 1, c + 1), p10 = point(r + 1, c);
-            const int e0 = addEdge(acrossAt(r, c), p00, p01, group);
-            const int e1 = addEdge(downAt(r, c + 1), p01, p11, group);
-            const int e2 = addEdge(acrossAt(r + 1, c), p11, p10, group);
-            const int e3 = addEdge(downAt(r, c), p10, p00, group);
-            std::snprintf(line, sizeof line, "4 %d %d %d %d %d %d\n", group % 13, ++faceNumber,
-                          e0, e1, e2, e3);
-            faces += line;
-            std::snprintf(line, sizeof line, "f %d %d %d %d\n", p00, p01, p11, p10);
-            obj += line;
-        }
-    }
-    rok += edges;
-    rok += faces;
-    rok += "END00\nLINE2\n";
-
-    std::ofstream(mesh.rokPath, std::ios::binary).write(rok.data(), std::streamsize(rok.size()));
-    std::ofstream(mesh.objPath, std::ios::binary).write(obj.data(), std::streamsize(obj.size()));
-    return mesh;
 }
 
 // The mesh of a benchmark size, written on first use.
