@@ -16,6 +16,8 @@
 
 #include "engine/core/engine_state.h"
 #include "engine/core/matrix3.h"
+#include "engine/core/zovrik3d.h"
+#include "engine/human/human_loads.h"
 #include "engine/human/human_model.h"
 #include "engine/platform/frame.h"
 #include "tests/support/test_paths.h"
@@ -45,6 +47,15 @@ protected:
     static TObjectElement& object(int index) { return *engineState().objects.find(index); }
     static THumanModel& model(int index) { return object(index).human.model; }
 };
+
+// A new human object with the default 16-part skeleton; its index.
+inline int appendHuman() {
+    auto element = std::make_unique<TObjectElement>();
+    EXPECT_TRUE(PrepareHumanObject(*element));
+    const int index = AppendHumanObject(std::move(element));
+    _NewHML(index);
+    return index;
+}
 
 // Makes every write past limit bytes of a file fail (EFBIG) for the scope: a real failed
 // write, as a full disk gives one.

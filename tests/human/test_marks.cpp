@@ -41,10 +41,7 @@ class MarkTest : public EngineObjectsTest {
 protected:
     void SetUp() override {
         EngineObjectsTest::SetUp();
-        auto element = std::make_unique<TObjectElement>();
-        ASSERT_TRUE(PrepareHumanObject(*element));
-        h_ = AppendHumanObject(std::move(element));
-        _NewHML(h_);
+        h_ = appendHuman();
         _tranMarkABS(h_, 2, 0, 0.5, 1.75);
         _tranMarkABS(h_, 4, 0.25, 0.4, 1.5);
     }

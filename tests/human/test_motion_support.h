@@ -15,15 +15,6 @@
 
 namespace zovrik::test {
 
-// A new human object with the default 16-part skeleton; its index.
-inline int appendHuman() {
-    auto element = std::make_unique<TObjectElement>();
-    EXPECT_TRUE(PrepareHumanObject(*element));
-    const int index = AppendHumanObject(std::move(element));
-    _NewHML(index);
-    return index;
-}
-
 // A mesh object (kind 0) without geometry; its index.
 inline int appendMeshObject() {
     return engineState().objects.append(std::make_unique<TObjectElement>());

@@ -19,10 +19,7 @@ class PoseListTest : public EngineObjectsTest {
 protected:
     void SetUp() override {
         EngineObjectsTest::SetUp();
-        auto element = std::make_unique<TObjectElement>();
-        ASSERT_TRUE(PrepareHumanObject(*element));
-        h_ = AppendHumanObject(std::move(element));
-        _NewHML(h_);
+        h_ = appendHuman();
     }
     THumanPauseList& poses() { return object(h_).human.poses; }
     std::vector<std::string> names() {
