@@ -32,7 +32,7 @@ inline size_t shiftJisFitLength(std::string_view text, size_t maxBytes) {
 // Copies text into field (capacity bytes with the terminator), cut on a whole character.
 inline void copyName(char* field, size_t capacity, std::string_view text) {
     const size_t n = shiftJisFitLength(text, capacity - 1);
-    std::memcpy(field, text.data(), n);
+    if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data at all
     field[n] = '\0';
 }
 

@@ -198,6 +198,9 @@ int loadUnderAddressLimit(const std::filesystem::path& file, const std::filesyst
 }
 
 TEST(RokFileDeathTest, FailedAllocationShowsTheMemoryMessage) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "the address sanitizer's allocator reports running out instead of returning null";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     ScratchDir dir;
     const auto path = dir.write("big.rok", "");
