@@ -1,8 +1,9 @@
 #include "engine/geometry/norm_list.h"
 
 #include <algorithm>
-#include <bit>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "engine/platform/message_box.h"
@@ -10,17 +11,38 @@
 namespace zovrik {
 namespace {
 
-// Orders a full-precision normal (a, b, c) against single-precision keys: first component,
-// then second, then third. -1 less, 1 greater, 0 equal.
-int compareNormal(const Vector& n, float a, float b, float c) {
-    const Real keys[3] = {a, b, c};
-    const Real values[3] = {n.x, n.y, n.z};
-    for (int i = 0; i < 3; ++i) {
-        if (values[i] < keys[i]) return -1;
-        if (values[i] > keys[i]) return 1;
+// A full-precision normal prepared for comparison against single-precision keys. For each
+// component v, the value is less than a key k exactly when k > below, and greater exactly when
+// k < above: below is the largest float not above v, above is the same float when v is one,
+// else the next float up. NaN values and keys compare equal, as they do in full precision.
+struct ProbeKey {
+    float below[3];
+    float above[3];
+
+    explicit ProbeKey(const Vector& n) {
+        const Real values[3] = {n.x, n.y, n.z};
+        for (int i = 0; i < 3; ++i) {
+            float f = static_cast<float>(values[i]);
+            if (static_cast<Real>(f) > values[i])
+                f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+            below[i] = f;
+            above[i] = static_cast<Real>(f) == values[i]
+                           ? f
+                           : std::nextafter(f, std::numeric_limits<float>::infinity());
+        }
     }
-    return 0;
-}
+
+    // -1 when the normal is less than (a, b, c), 1 greater, 0 equal.
+    int compare(float a, float b, float c) const {
+        if (a > below[0]) return -1;
+        if (a < above[0]) return 1;
+        if (b > below[1]) return -1;
+        if (b < above[1]) return 1;
+        if (c > below[2]) return -1;
+        if (c < above[2]) return 1;
+        return 0;
+    }
+};
 
 }  // namespace
 
@@ -34,9 +56,8 @@ bool TNormList::Init(int capacity, int mode) {
             // After a split every block holds at least half a block.
             const size_t blocks = static_cast<size_t>(capacity) / (kBlockCapacity / 2) + 2;
             blockStorage_.reserve(blocks * kBlockCapacity);
-            blockSize_.resize(blocks);
             blockOrder_.reserve(blocks);
-            prefix_.resize(blocks + 1);
+            blockStart_.reserve(blocks + 1);
         }
     } catch (const std::bad_alloc&) {
         Clear();
@@ -52,12 +73,9 @@ void TNormList::Clear() {
     // Swapping with empty vectors gives the memory back; clear() would keep it.
     std::vector<platform::Vec3f>().swap(normals_);
     std::vector<OrderItem>().swap(blockStorage_);
-    std::vector<int32_t>().swap(blockSize_);
     std::vector<int32_t>().swap(blockOrder_);
-    std::vector<int32_t>().swap(prefix_);
+    std::vector<int32_t>().swap(blockStart_);
     count_ = capacity_ = mode_ = 0;
-    cachedBlock_ = -1;
-    cachedStart_ = 0;
 }
 
 int TNormList::AddNormal(const Vector& normal) {
@@ -72,22 +90,23 @@ int TNormList::AddNormal(const Vector& normal) {
         return count_++;
     }
 
-    // The order runs from the largest normal (position 0) to the smallest.
-    auto compareAt = [&](int rank, int32_t& entry) {
-        const OrderItem& item = itemAt(rank);
-        entry = item.entry;
-        return compareNormal(normal, item.a, item.b, item.c);
-    };
+    // The order runs from the largest normal (position 0) to the smallest. The search keeps
+    // the blocks of lo and hi at hand, so that a probe's block is looked for only among the
+    // blocks between them: a few steps over a small table, which stays in cache.
+    const ProbeKey key(normal);
     int insertion = 0;
     if (count_ > 0) {
-        int32_t entry = 0;
-        const int topOrder = compareAt(0, entry);
-        if (topOrder == 0) return entry;
+        int lowBlock = 0;
+        int highBlock = static_cast<int>(blockOrder_.size()) - 1;
+        const OrderItem* top = blockData(0);
+        const int topOrder = key.compare(top->a, top->b, top->c);
+        if (topOrder == 0) return top->entry;
         if (topOrder > 0) {
             insertion = 0;
         } else {
-            const int bottomOrder = compareAt(count_ - 1, entry);
-            if (bottomOrder == 0) return entry;
+            const OrderItem* bottom = itemAt(count_ - 1, highBlock);
+            const int bottomOrder = key.compare(bottom->a, bottom->b, bottom->c);
+            if (bottomOrder == 0) return bottom->entry;
             if (bottomOrder < 0) {
                 insertion = count_;
             } else {
@@ -95,12 +114,17 @@ int TNormList::AddNormal(const Vector& normal) {
                 int hi = count_ - 1;
                 while (lo != hi - 1) {
                     const int mid = lo + (hi - lo) / 2;
-                    const int order = compareAt(mid, entry);
-                    if (order == 0) return entry;
-                    if (order < 0)
+                    const int block = blockOf(mid, lowBlock, highBlock);
+                    const OrderItem* item = itemAt(mid, block);
+                    const int order = key.compare(item->a, item->b, item->c);
+                    if (order == 0) return item->entry;
+                    if (order < 0) {
                         lo = mid;
-                    else
+                        lowBlock = block;
+                    } else {
                         hi = mid;
+                        highBlock = block;
+                    }
                 }
                 insertion = hi;
             }
@@ -115,63 +139,52 @@ int TNormList::AddNormal(const Vector& normal) {
     return count_++;
 }
 
-const TNormList::OrderItem& TNormList::itemAt(int rank) {
-    locate(rank);
-    return blockStorage_[static_cast<size_t>(blockOrder_[cachedBlock_]) * kBlockCapacity +
-                         (rank - cachedStart_)];
-}
-
-void TNormList::locate(int rank) {
-    if (cachedBlock_ >= 0 && rank >= cachedStart_ &&
-        rank < cachedStart_ + blockSize_[blockOrder_[cachedBlock_]])
-        return;
-    // Fenwick descent: the number of whole blocks that end at or before rank.
-    const int blocks = static_cast<int>(blockOrder_.size());
-    int position = 0;
-    int remaining = rank;
-    for (int step = static_cast<int>(std::bit_floor(static_cast<unsigned>(blocks))); step > 0;
-         step >>= 1) {
-        if (position + step <= blocks && prefix_[position + step] <= remaining) {
-            position += step;
-            remaining -= prefix_[position];
-        }
+int TNormList::blockOf(int rank, int lowBlock, int highBlock) const {
+    // The last block from lowBlock to highBlock that starts at or before rank; a branch-free
+    // halving, since which way each step goes is a coin toss for the processor.
+    int base = lowBlock;
+    int span = highBlock - lowBlock + 1;
+    while (span > 1) {
+        const int half = span / 2;
+        base = blockStart_[base + half] <= rank ? base + half : base;
+        span -= half;
     }
-    cachedBlock_ = position;
-    cachedStart_ = rank - remaining;
+    return base;
 }
 
 void TNormList::insertAt(int rank, const OrderItem& item) {
     if (blockOrder_.empty()) {
         blockStorage_.resize(kBlockCapacity);
         blockOrder_.push_back(0);
-        blockSize_[0] = 0;
-        rebuildPrefix();
+        blockStart_.assign({0, 0});
     }
-    int block;
-    int offset;
-    if (rank >= count_) {
-        block = static_cast<int>(blockOrder_.size()) - 1;
-        offset = blockSize_[blockOrder_[block]];
-    } else {
-        locate(rank);
-        block = cachedBlock_;
-        offset = rank - cachedStart_;
-    }
-    if (blockSize_[blockOrder_[block]] == kBlockCapacity) {
+    const int blocks = static_cast<int>(blockOrder_.size());
+    int block = rank >= count_ ? blocks - 1 : blockOf(rank, 0, blocks - 1);
+    int offset = rank - blockStart_[block];
+    if (blockStart_[block + 1] - blockStart_[block] == kBlockCapacity) {
         splitBlock(block);
         if (offset > kBlockCapacity / 2) {
             ++block;
             offset -= kBlockCapacity / 2;
         }
     }
-    const int32_t physical = blockOrder_[block];
-    OrderItem* data = &blockStorage_[static_cast<size_t>(physical) * kBlockCapacity];
-    const int size = blockSize_[physical];
+    OrderItem* data = blockData(block);
+    const int size = blockStart_[block + 1] - blockStart_[block];
     std::memmove(data + offset + 1, data + offset, sizeof(OrderItem) * (size - offset));
     data[offset] = item;
-    blockSize_[physical] = size + 1;
-    addToPrefix(block, 1);
-    cachedBlock_ = -1;
+    // Every later block starts one position further on: eight starts per step, since this
+    // runs over about half the table at every insertion.
+    int32_t* starts = blockStart_.data();
+    const int end = static_cast<int>(blockStart_.size());
+    int i = block + 1;
+    using Lanes = int32_t __attribute__((vector_size(32)));
+    for (; i + 8 <= end; i += 8) {
+        Lanes lanes;
+        std::memcpy(&lanes, starts + i, sizeof lanes);
+        lanes += 1;
+        std::memcpy(starts + i, &lanes, sizeof lanes);
+    }
+    for (; i < end; ++i) ++starts[i];
 }
 
 void TNormList::splitBlock(int logicalBlock) {
@@ -182,26 +195,8 @@ void TNormList::splitBlock(int logicalBlock) {
     std::memcpy(&blockStorage_[static_cast<size_t>(fresh) * kBlockCapacity],
                 &blockStorage_[static_cast<size_t>(physical) * kBlockCapacity + kHalf],
                 sizeof(OrderItem) * kHalf);
-    blockSize_[physical] = kHalf;
-    blockSize_[fresh] = kBlockCapacity - kHalf;
     blockOrder_.insert(blockOrder_.begin() + logicalBlock + 1, fresh);
-    rebuildPrefix();
-    cachedBlock_ = -1;
-}
-
-void TNormList::rebuildPrefix() {
-    const int blocks = static_cast<int>(blockOrder_.size());
-    std::fill(prefix_.begin(), prefix_.begin() + blocks + 1, 0);
-    for (int i = 1; i <= blocks; ++i) {
-        prefix_[i] += blockSize_[blockOrder_[i - 1]];
-        const int parent = i + (i & -i);
-        if (parent <= blocks) prefix_[parent] += prefix_[i];
-    }
-}
-
-void TNormList::addToPrefix(int logicalBlock, int32_t delta) {
-    const int blocks = static_cast<int>(blockOrder_.size());
-    for (int i = logicalBlock + 1; i <= blocks; i += i & -i) prefix_[i] += delta;
+    blockStart_.insert(blockStart_.begin() + logicalBlock + 1, blockStart_[logicalBlock] + kHalf);
 }
 
 }  // namespace zovrik

@@ -47,15 +47,18 @@ private:
         int32_t entry;
     };
 
-    // The item at position rank of the descending order.
-    const OrderItem& itemAt(int rank);
+    OrderItem* blockData(int logicalBlock) {
+        return &blockStorage_[static_cast<size_t>(blockOrder_[logicalBlock]) * kBlockCapacity];
+    }
+    // The item at position rank, which lies in logicalBlock.
+    const OrderItem* itemAt(int rank, int logicalBlock) {
+        return blockData(logicalBlock) + (rank - blockStart_[logicalBlock]);
+    }
+    // The block of position rank, known to lie in lowBlock .. highBlock.
+    int blockOf(int rank, int lowBlock, int highBlock) const;
     // Puts item at position rank of the descending order, moving later positions up by one.
     void insertAt(int rank, const OrderItem& item);
-    // Locates position rank: sets cachedBlock_ and cachedStart_ to its block.
-    void locate(int rank);
     void splitBlock(int logicalBlock);
-    void rebuildPrefix();
-    void addToPrefix(int logicalBlock, int32_t delta);
 
     int mode_ = 0;
     int count_ = 0;
@@ -63,16 +66,14 @@ private:
     std::vector<platform::Vec3f> normals_;
 
     // The descending order of the entries is kept in blocks of at most kBlockCapacity items,
-    // so that an insertion moves a few hundred items instead of the whole order; positions
-    // are found through a Fenwick tree of block sizes. The search itself probes exactly the
-    // positions a plain sorted array would, so entry numbers are the same.
-    static constexpr int kBlockCapacity = 256;
-    std::vector<OrderItem> blockStorage_;  // physical block b holds items b * kBlockCapacity ..
-    std::vector<int32_t> blockSize_;     // per physical block
+    // so that an insertion moves a few hundred items instead of the whole order, and the
+    // first position of every block is kept in a table that a search halves through. The
+    // search itself probes exactly the positions a plain sorted array would, so entry numbers
+    // are the same.
+    static constexpr int kBlockCapacity = 1024;
+    std::vector<OrderItem> blockStorage_;  // physical block p holds items p * kBlockCapacity ..
     std::vector<int32_t> blockOrder_;    // physical blocks in logical order
-    std::vector<int32_t> prefix_;        // Fenwick tree over logical block sizes, 1-based
-    int cachedBlock_ = -1;               // logical block of the last located position
-    int cachedStart_ = 0;                // its first position
+    std::vector<int32_t> blockStart_;    // per logical block, then the count
 };
 
 }  // namespace zovrik

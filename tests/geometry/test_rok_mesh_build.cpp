@@ -429,6 +429,22 @@ TEST(TNormListTest, SharingModeGivesTheOrderedSearchEntryNumbers) {
     }
 }
 
+TEST(TNormListTest, SharingModeMatchesTheOrderedSearchOnALargeList) {
+    // Enough normals for the order to span many blocks, so that searches cross block
+    // boundaries, narrow to neighbouring blocks and insert into split blocks; random
+    // directions keep most entries distinct among the axis and near-axis ones.
+    const std::vector<Vector> stream = normalStream(7, 200000);
+    TNormList list;
+    ASSERT_TRUE(list.Init(static_cast<int>(stream.size()), 1));
+    OrderedSearchReference reference;
+    for (size_t i = 0; i < stream.size(); ++i)
+        ASSERT_EQ(list.AddNormal(stream[i]), reference.add(stream[i])) << "normal " << i;
+    ASSERT_EQ(list.count(), static_cast<int>(reference.normals().size()));
+    EXPECT_GT(list.count(), 50000);
+    for (int e = 0; e < list.count(); ++e)
+        ASSERT_EQ(list.normals()[e], reference.normals()[e]) << e;
+}
+
 TEST(TNormListTest, FullListsAndModes) {
     TNormList plain;
     ASSERT_TRUE(plain.Init(2, 0));
