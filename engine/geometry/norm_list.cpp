@@ -9,13 +9,12 @@
 #include "engine/platform/message_box.h"
 
 namespace zovrik {
-namespace {
 
 // A full-precision normal prepared for comparison against single-precision keys. For each
 // component v, the value is less than a key k exactly when k > below, and greater exactly when
 // k < above: below is the largest float not above v, above is the same float when v is one,
 // else the next float up. NaN values and keys compare equal, as they do in full precision.
-struct ProbeKey {
+struct TNormList::ProbeKey {
     float below[3];
     float above[3];
 
@@ -44,8 +43,6 @@ struct ProbeKey {
     }
 };
 
-}  // namespace
-
 bool TNormList::Init(int capacity, int mode) {
     Clear();
     capacity = std::max(capacity, 0);
@@ -58,6 +55,7 @@ bool TNormList::Init(int capacity, int mode) {
             blockStorage_.reserve(blocks * kBlockCapacity);
             blockOrder_.reserve(blocks);
             blockStart_.reserve(blocks + 1);
+            blockFirst_.reserve(blocks);
         }
     } catch (const std::bad_alloc&) {
         Clear();
@@ -75,6 +73,8 @@ void TNormList::Clear() {
     std::vector<OrderItem>().swap(blockStorage_);
     std::vector<int32_t>().swap(blockOrder_);
     std::vector<int32_t>().swap(blockStart_);
+    std::vector<float>().swap(blockFirst_);
+    firstDescends_ = true;
     count_ = capacity_ = mode_ = 0;
 }
 
@@ -90,53 +90,130 @@ int TNormList::AddNormal(const Vector& normal) {
         return count_++;
     }
 
-    // The order runs from the largest normal (position 0) to the smallest. The search keeps
-    // the blocks of lo and hi at hand, so that a probe's block is looked for only among the
-    // blocks between them: a few steps over a small table, which stays in cache.
     const ProbeKey key(normal);
     int insertion = 0;
+    const bool hasNaN = std::isnan(normal.x) || std::isnan(normal.y) || std::isnan(normal.z);
     if (count_ > 0) {
-        int lowBlock = 0;
-        int highBlock = static_cast<int>(blockOrder_.size()) - 1;
-        const OrderItem* top = blockData(0);
-        const int topOrder = key.compare(top->a, top->b, top->c);
-        if (topOrder == 0) return top->entry;
-        if (topOrder > 0) {
-            insertion = 0;
+        int found = -1;
+        if (firstDescends_ && !hasNaN) {
+            // Items before from are greater than the normal on a, items from to on smaller.
+            const int from = leadingCount([&](float a) { return a > key.below[0]; });
+            const int to = key.below[0] == key.above[0]
+                               ? leadingCount([&](float a) { return !(a < key.above[0]); })
+                               : from;
+            found = rankedSearch(key, from, to, insertion);
         } else {
-            const OrderItem* bottom = itemAt(count_ - 1, highBlock);
-            const int bottomOrder = key.compare(bottom->a, bottom->b, bottom->c);
-            if (bottomOrder == 0) return bottom->entry;
-            if (bottomOrder < 0) {
-                insertion = count_;
-            } else {
-                int lo = 0;
-                int hi = count_ - 1;
-                while (lo != hi - 1) {
-                    const int mid = lo + (hi - lo) / 2;
-                    const int block = blockOf(mid, lowBlock, highBlock);
-                    const OrderItem* item = itemAt(mid, block);
-                    const int order = key.compare(item->a, item->b, item->c);
-                    if (order == 0) return item->entry;
-                    if (order < 0) {
-                        lo = mid;
-                        lowBlock = block;
-                    } else {
-                        hi = mid;
-                        highBlock = block;
-                    }
-                }
-                insertion = hi;
-            }
+            found = probeSearch(key, insertion);
         }
+        if (found >= 0) return found;
     }
     if (count_ >= capacity_) {
         showError("Norm List Insert Error");
         return -1;
     }
+    if (hasNaN) firstDescends_ = false;
     normals_.push_back(stored);
     insertAt(insertion, OrderItem{stored.x, stored.z, stored.y, count_});
     return count_++;
+}
+
+template <class Test>
+int TNormList::leadingCount(Test holds) {
+    // The blocks whose first item passes, then the items of the last of them that pass.
+    const auto firstFailing = std::partition_point(blockFirst_.begin(), blockFirst_.end(), holds);
+    const int passing = static_cast<int>(firstFailing - blockFirst_.begin());
+    if (passing == 0) return 0;
+    const int block = passing - 1;
+    const OrderItem* data = blockData(block);
+    const OrderItem* end = data + (blockStart_[block + 1] - blockStart_[block]);
+    const OrderItem* failing =
+        std::partition_point(data, end, [&](const OrderItem& item) { return holds(item.a); });
+    return blockStart_[block] + static_cast<int>(failing - data);
+}
+
+// The order runs from the largest normal (position 0) to the smallest: the largest is
+// compared first, then the smallest, then the middle of what is left until two neighbours
+// remain; the new normal goes below the last one found greater.
+int TNormList::probeSearch(const ProbeKey& key, int& insertion) {
+    // The search keeps the blocks of lo and hi at hand, so that a probe's block is looked
+    // for only among the blocks between them: a few steps over a small table, which stays
+    // in cache.
+    int lowBlock = 0;
+    int highBlock = static_cast<int>(blockOrder_.size()) - 1;
+    const OrderItem* top = blockData(0);
+    const int topOrder = key.compare(top->a, top->b, top->c);
+    if (topOrder == 0) return top->entry;
+    if (topOrder > 0) {
+        insertion = 0;
+        return -1;
+    }
+    const OrderItem* bottom = itemAt(count_ - 1, highBlock);
+    const int bottomOrder = key.compare(bottom->a, bottom->b, bottom->c);
+    if (bottomOrder == 0) return bottom->entry;
+    if (bottomOrder < 0) {
+        insertion = count_;
+        return -1;
+    }
+    int lo = 0;
+    int hi = count_ - 1;
+    while (lo != hi - 1) {
+        const int mid = lo + (hi - lo) / 2;
+        const int block = blockOf(mid, lowBlock, highBlock);
+        const OrderItem* item = itemAt(mid, block);
+        const int order = key.compare(item->a, item->b, item->c);
+        if (order == 0) return item->entry;
+        if (order < 0) {
+            lo = mid;
+            lowBlock = block;
+        } else {
+            hi = mid;
+            highBlock = block;
+        }
+    }
+    insertion = hi;
+    return -1;
+}
+
+int TNormList::rankedSearch(const ProbeKey& key, int from, int to, int& insertion) {
+    // With no item sharing the normal's a, every probe would point at from.
+    if (from == to) {
+        insertion = from;
+        return -1;
+    }
+    const int lastBlock = static_cast<int>(blockOrder_.size()) - 1;
+    int entry = -1;
+    auto probe = [&](int rank) {
+        if (rank < from) return -1;
+        if (rank >= to) return 1;
+        const OrderItem* item = itemAt(rank, blockOf(rank, 0, lastBlock));
+        entry = item->entry;
+        return key.compare(item->a, item->b, item->c);
+    };
+    const int topOrder = probe(0);
+    if (topOrder == 0) return entry;
+    if (topOrder > 0) {
+        insertion = 0;
+        return -1;
+    }
+    const int bottomOrder = probe(count_ - 1);
+    if (bottomOrder == 0) return entry;
+    if (bottomOrder < 0) {
+        insertion = count_;
+        return -1;
+    }
+    int lo = 0;
+    int hi = count_ - 1;
+    while (lo != hi - 1) {
+        const int mid = lo + (hi - lo) / 2;
+        const int order = probe(mid);
+        if (order == 0) return entry;
+        if (order < 0)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    insertion = hi;
+    return -1;
 }
 
 int TNormList::blockOf(int rank, int lowBlock, int highBlock) const {
@@ -157,6 +234,7 @@ void TNormList::insertAt(int rank, const OrderItem& item) {
         blockStorage_.resize(kBlockCapacity);
         blockOrder_.push_back(0);
         blockStart_.assign({0, 0});
+        blockFirst_.assign({item.a});
     }
     const int blocks = static_cast<int>(blockOrder_.size());
     int block = rank >= count_ ? blocks - 1 : blockOf(rank, 0, blocks - 1);
@@ -172,6 +250,7 @@ void TNormList::insertAt(int rank, const OrderItem& item) {
     const int size = blockStart_[block + 1] - blockStart_[block];
     std::memmove(data + offset + 1, data + offset, sizeof(OrderItem) * (size - offset));
     data[offset] = item;
+    if (offset == 0) blockFirst_[block] = item.a;
     // Every later block starts one position further on: eight starts per step, since this
     // runs over about half the table at every insertion.
     int32_t* starts = blockStart_.data();
@@ -197,6 +276,8 @@ void TNormList::splitBlock(int logicalBlock) {
                 sizeof(OrderItem) * kHalf);
     blockOrder_.insert(blockOrder_.begin() + logicalBlock + 1, fresh);
     blockStart_.insert(blockStart_.begin() + logicalBlock + 1, blockStart_[logicalBlock] + kHalf);
+    blockFirst_.insert(blockFirst_.begin() + logicalBlock + 1,
+                       blockStorage_[static_cast<size_t>(fresh) * kBlockCapacity].a);
 }
 
 }  // namespace zovrik

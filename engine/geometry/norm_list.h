@@ -40,6 +40,9 @@ public:
     }
 
 private:
+    // A normal made ready for comparison with the stored single-precision components.
+    struct ProbeKey;
+
     // One position of the order: an entry number with its normal's components in comparison
     // order (a, b, c), so that a probe reads one place in memory instead of two.
     struct OrderItem {
@@ -56,6 +59,17 @@ private:
     }
     // The block of position rank, known to lie in lowBlock .. highBlock.
     int blockOf(int rank, int lowBlock, int highBlock) const;
+    // How many positions from the top hold an item whose first component satisfies
+    // holds, which must hold for a leading stretch of the order.
+    template <class Test>
+    int leadingCount(Test holds);
+    // The ordered search, probe by probe. Returns the entry found equal, or -1 and the
+    // position to insert at.
+    int probeSearch(const ProbeKey& key, int& insertion);
+    // The same search when the order's first components are known to descend: positions
+    // before from hold items greater than the normal and positions from to on smaller ones,
+    // so only the probes between them need to be read.
+    int rankedSearch(const ProbeKey& key, int from, int to, int& insertion);
     // Puts item at position rank of the descending order, moving later positions up by one.
     void insertAt(int rank, const OrderItem& item);
     void splitBlock(int logicalBlock);
@@ -74,6 +88,15 @@ private:
     std::vector<OrderItem> blockStorage_;  // physical block p holds items p * kBlockCapacity ..
     std::vector<int32_t> blockOrder_;    // physical blocks in logical order
     std::vector<int32_t> blockStart_;    // per logical block, then the count
+    std::vector<float> blockFirst_;      // per logical block, its first item's component a
+
+    // Every insertion goes where the search puts it, which keeps the first components in
+    // descending order: the item above a new one compared greater than its full-precision
+    // value, so its a is at least the new a rounded, and the item below at most. So the
+    // probes that decide on a alone can be answered from where the items with the normal's
+    // a begin and end, found by a search over the first components. A NaN a compares equal
+    // to everything and would break that order, so once one is stored every search probes.
+    bool firstDescends_ = true;
 };
 
 }  // namespace zovrik

@@ -2,6 +2,7 @@
 // builds, whole-object and per group; axis codes; the normal list and its sharing mode.
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <random>
@@ -346,8 +347,11 @@ private:
         const Vec3f& s = normals_[entry];
         const long double mine[3] = {n.x, n.y, n.z};
         const long double theirs[3] = {s.x, s.z, s.y};
-        for (int i = 0; i < 3; ++i)
-            if (mine[i] != theirs[i]) return mine[i] < theirs[i] ? -1 : 1;
+        // Components that are neither less nor greater (NaN among them) count as equal.
+        for (int i = 0; i < 3; ++i) {
+            if (mine[i] < theirs[i]) return -1;
+            if (mine[i] > theirs[i]) return 1;
+        }
         return 0;
     }
 
@@ -357,8 +361,8 @@ private:
 
 // Normals as builds produce them: random directions, exact axis directions, directions a
 // hair off an axis (whose floats round onto the axis values and so unsettle the sorted
-// order), and repeats.
-std::vector<Vector> normalStream(uint32_t seed, int count) {
+// order; only from normal nearAxisFrom on), and repeats.
+std::vector<Vector> normalStream(uint32_t seed, int count, int nearAxisFrom = 0) {
     std::mt19937_64 random(seed);
     std::normal_distribution<double> gauss;
     std::uniform_int_distribution<int> pick(0, 99);
@@ -379,6 +383,7 @@ std::vector<Vector> normalStream(uint32_t seed, int count) {
         } else if (kind < 55) {
             out.push_back(axis());
         } else if (kind < 80) {
+            if (static_cast<int>(out.size()) < nearAxisFrom) continue;
             Vector v = axis();
             const Real tiny = std::ldexp(1.0L, -30 - pick(random) % 20);
             for (Real* c : {&v.x, &v.y, &v.z}) {
@@ -396,8 +401,21 @@ std::vector<Vector> normalStream(uint32_t seed, int count) {
 }
 
 TEST(TNormListTest, SharingModeGivesTheOrderedSearchEntryNumbers) {
-    for (uint32_t seed : {1u, 2u, 3u}) {
-        const std::vector<Vector> stream = normalStream(seed, 20000);
+    // Near-axis normals from the start, or only after a long stretch of random, axis and
+    // repeated ones; a normal with a NaN component, which compares equal to everything and
+    // so unsettles the order, in the middle of a stretch.
+    struct Case {
+        uint32_t seed;
+        int nearAxisFrom;
+        int nanAt;
+        Real Vector::*nanComponent;
+    };
+    for (const Case c : {Case{1, 0, -1, nullptr}, Case{2, 0, -1, nullptr}, Case{3, 0, -1, nullptr},
+                         Case{4, 15000, -1, nullptr}, Case{5, 15000, 12000, &Vector::x},
+                         Case{6, 0, 3000, &Vector::y}}) {
+        const uint32_t seed = c.seed;
+        std::vector<Vector> stream = normalStream(seed, 20000, c.nearAxisFrom);
+        if (c.nanAt >= 0) stream[c.nanAt].*c.nanComponent = std::numeric_limits<Real>::quiet_NaN();
         TNormList list;
         ASSERT_TRUE(list.Init(static_cast<int>(stream.size()), 1));
         OrderedSearchReference reference;
@@ -406,6 +424,10 @@ TEST(TNormListTest, SharingModeGivesTheOrderedSearchEntryNumbers) {
         int differsFromFirstEqual = 0;
         for (size_t i = 0; i < stream.size(); ++i) {
             const Vector& n = stream[i];
+            if (std::isnan(n.x) || std::isnan(n.y)) {
+                ASSERT_EQ(list.AddNormal(n), reference.add(n)) << "seed " << seed;
+                continue;
+            }
             const auto key = std::make_tuple(float(n.x) + 0.0f, float(n.z) + 0.0f,
                                              float(n.y) + 0.0f);
             const bool exact = Real(float(n.x)) == n.x && Real(float(n.y)) == n.y &&
