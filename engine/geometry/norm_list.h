@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/vector.h"
+#include "engine/geometry/normal_order.h"
 #include "engine/platform/vec3f.h"
 
 namespace zovrik {
@@ -43,52 +44,18 @@ private:
     // A normal made ready for comparison with the stored single-precision components.
     struct ProbeKey;
 
-    // One position of the order: an entry number with its normal's components in comparison
-    // order (a, b, c), so that a probe reads one place in memory instead of two.
-    struct OrderItem {
-        float a, b, c;
-        int32_t entry;
-    };
-
-    OrderItem* blockData(int logicalBlock) {
-        return &blockStorage_[static_cast<size_t>(blockOrder_[logicalBlock]) * kBlockCapacity];
-    }
-    // The item at position rank, which lies in logicalBlock.
-    const OrderItem* itemAt(int rank, int logicalBlock) {
-        return blockData(logicalBlock) + (rank - blockStart_[logicalBlock]);
-    }
-    // The block of position rank, known to lie in lowBlock .. highBlock.
-    int blockOf(int rank, int lowBlock, int highBlock) const;
-    // How many positions from the top hold an item whose first component satisfies
-    // holds, which must hold for a leading stretch of the order.
-    template <class Test>
-    int leadingCount(Test holds);
-    // The ordered search, probe by probe. Returns the entry found equal, or -1 and the
-    // position to insert at.
-    int probeSearch(const ProbeKey& key, int& insertion);
-    // The same search when the order's first components are known to descend: positions
-    // before from hold items greater than the normal and positions from to on smaller ones,
-    // so only the probes between them need to be read.
-    int rankedSearch(const ProbeKey& key, int from, int to, int& insertion);
-    // Puts item at position rank of the descending order, moving later positions up by one.
-    void insertAt(int rank, const OrderItem& item);
-    void splitBlock(int logicalBlock);
+    // -1 when the normal of key is less than the item's, 1 greater, 0 equal.
+    int compareWith(const ProbeKey& key, const NormalOrder::Item& item) const;
+    // The ordered search. Returns the entry found equal, or -1 and the rank to insert at.
+    // Ranks before from are known to hold items greater than the normal and ranks from to
+    // on smaller ones, so only the probes between them are read.
+    int search(const ProbeKey& key, int from, int to, int& insertion);
 
     int mode_ = 0;
     int count_ = 0;
     int capacity_ = 0;
     std::vector<platform::Vec3f> normals_;
-
-    // The descending order of the entries is kept in blocks of at most kBlockCapacity items,
-    // so that an insertion moves a few hundred items instead of the whole order, and the
-    // first position of every block is kept in a table that a search halves through. The
-    // search itself probes exactly the positions a plain sorted array would, so entry numbers
-    // are the same.
-    static constexpr int kBlockCapacity = 1024;
-    std::vector<OrderItem> blockStorage_;  // physical block p holds items p * kBlockCapacity ..
-    std::vector<int32_t> blockOrder_;    // physical blocks in logical order
-    std::vector<int32_t> blockStart_;    // per logical block, then the count
-    std::vector<float> blockFirst_;      // per logical block, its first item's component a
+    NormalOrder order_;
 
     // Every insertion goes where the search puts it, which keeps the first components in
     // descending order: the item above a new one compared greater than its full-precision

@@ -1,0 +1,79 @@
+#pragma once
+// The order the normal list keeps in sharing mode: its entry numbers from the largest normal
+// to the smallest, each with its normal's first component. The order lives in blocks of at
+// most kBlockCapacity items, so that an insertion moves a few hundred items instead of the
+// whole order.
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+namespace zovrik {
+
+class NormalOrder {
+public:
+    struct Item {
+        float a;  // first component of the entry's normal, which decides most comparisons
+        int32_t entry;
+    };
+    // A place in the order: an item of a block, or the end of a block.
+    struct Position {
+        int block;
+        int offset;
+        bool operator==(const Position&) const = default;
+    };
+
+    // Empties the order and makes room for capacity items, so that insertions never move
+    // memory. Throws std::bad_alloc.
+    void reserve(int capacity);
+    // Empties the order and gives its memory back.
+    void clear();
+    int size() const { return size_; }
+
+    // Where the item of rank lies; rank size is the end of the last block.
+    Position locate(int rank);
+    int rankOf(Position position);
+    const Item& at(Position position) const { return blockData(position.block)[position.offset]; }
+
+    // The first position whose item's a fails holds, which must hold for a leading stretch
+    // of the order: a halving over the blocks' first items, then over one block.
+    template <class Test>
+    Position leadingEnd(Test holds) const {
+        const auto failing = std::partition_point(firsts_.begin(), firsts_.end(), holds);
+        const int passing = static_cast<int>(failing - firsts_.begin());
+        if (passing == 0) return {0, 0};
+        const int block = passing - 1;
+        const Item* data = blockData(block);
+        const Item* end = std::partition_point(
+            data, data + sizes_[block], [&](const Item& item) { return holds(item.a); });
+        return {block, static_cast<int>(end - data)};
+    }
+
+    // Puts item at position, moving the later items down the order by one.
+    void insert(Position position, const Item& item);
+
+private:
+    static constexpr int kBlockCapacity = 1024;
+    static constexpr int kHalf = kBlockCapacity / 2;
+
+    const Item* blockData(int block) const {
+        return &storage_[static_cast<size_t>(physical_[block]) * kBlockCapacity];
+    }
+    Item* blockData(int block) {
+        return &storage_[static_cast<size_t>(physical_[block]) * kBlockCapacity];
+    }
+    void split(int block);
+    void refreshStarts();
+
+    std::vector<Item> storage_;       // physical block p holds items p * kBlockCapacity ..
+    std::vector<int32_t> physical_;   // per block in order, its physical block
+    std::vector<int32_t> sizes_;      // per block, its item count
+    std::vector<float> firsts_;       // per block, its first item's a
+    // Per block, the rank of its first item. An insertion changes the starts of every later
+    // block, so they are brought up to date only when a rank is asked for: most insertions
+    // go where a search over the first components put them, which needs no ranks.
+    std::vector<int32_t> starts_;
+    int validStarts_ = 0;  // blocks before this one have their start right
+    int size_ = 0;
+};
+
+}  // namespace zovrik
