@@ -15,7 +15,9 @@
 // /proc/self/clear_refs), the largest over the iterations. The heap is trimmed before each
 // import so that it takes fresh pages instead of reusing those the previous one freed; the
 // finished mesh or scene is part of the peak. faces/s counts the file's quads. Run with
-// --benchmark_repetitions=3 and compare medians.
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true and compare medians:
+// interleaving the repetitions keeps a machine whose speed drifts from favouring whichever
+// benchmark happened to run in a fast spell.
 #include <malloc.h>
 
 #include <algorithm>

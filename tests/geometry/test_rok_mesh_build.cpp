@@ -18,6 +18,7 @@
 #include "engine/geometry/rok_mesh_build.h"
 #include "engine/geometry/rok_reader.h"
 #include "tests/support/message_log.h"
+#include "tests/support/ordered_search_reference.h"
 #include "tests/support/test_paths.h"
 
 namespace zovrik {
@@ -308,57 +309,6 @@ TEST(RokMeshBuild, FaceNormalsUseDiagonalsForQuadrilaterals) {
     EXPECT_FALSE(RokFaceNormal(d, 0, n));
 }
 
-// The ordered search over a plain sorted array of entry numbers, as the normal list's
-// sharing mode is defined: the reference for the list's faster order table.
-class OrderedSearchReference {
-public:
-    int add(const Vector& n) {
-        const Vec3f stored{float(n.x), float(n.z), float(n.y)};
-        const int count = static_cast<int>(normals_.size());
-        auto insertAt = [&](int position) {
-            normals_.push_back(stored);
-            order_.insert(order_.begin() + position, count);
-            return count;
-        };
-        if (count == 0) return insertAt(0);
-        int c = compare(n, order_.front());
-        if (c == 0) return order_.front();
-        if (c > 0) return insertAt(0);
-        c = compare(n, order_.back());
-        if (c == 0) return order_.back();
-        if (c < 0) return insertAt(count);
-        int lo = 0, hi = count - 1;
-        while (lo != hi - 1) {
-            const int mid = lo + (hi - lo) / 2;
-            c = compare(n, order_[mid]);
-            if (c == 0) return order_[mid];
-            if (c < 0)
-                lo = mid;
-            else
-                hi = mid;
-        }
-        return insertAt(hi);
-    }
-    const std::vector<Vec3f>& normals() const { return normals_; }
-
-private:
-    // Components in the stored (a, b, c) order, which the entry holds as (a, c, b).
-    int compare(const Vector& n, int entry) const {
-        const Vec3f& s = normals_[entry];
-        const long double mine[3] = {n.x, n.y, n.z};
-        const long double theirs[3] = {s.x, s.z, s.y};
-        // Components that are neither less nor greater (NaN among them) count as equal.
-        for (int i = 0; i < 3; ++i) {
-            if (mine[i] < theirs[i]) return -1;
-            if (mine[i] > theirs[i]) return 1;
-        }
-        return 0;
-    }
-
-    std::vector<Vec3f> normals_;
-    std::vector<int> order_;
-};
-
 // Normals as builds produce them: random directions, exact axis directions, directions a
 // hair off an axis (whose floats round onto the axis values and so unsettle the sorted
 // order; only from normal nearAxisFrom on), and repeats.
@@ -418,7 +368,7 @@ TEST(TNormListTest, SharingModeGivesTheOrderedSearchEntryNumbers) {
         if (c.nanAt >= 0) stream[c.nanAt].*c.nanComponent = std::numeric_limits<Real>::quiet_NaN();
         TNormList list;
         ASSERT_TRUE(list.Init(static_cast<int>(stream.size()), 1));
-        OrderedSearchReference reference;
+        test::OrderedSearchReference reference;
         // What looking up the first entry with the same floats would answer instead.
         std::map<std::tuple<float, float, float>, int> firstWithFloats;
         int differsFromFirstEqual = 0;
@@ -458,7 +408,7 @@ TEST(TNormListTest, SharingModeMatchesTheOrderedSearchOnALargeList) {
     const std::vector<Vector> stream = normalStream(7, 200000);
     TNormList list;
     ASSERT_TRUE(list.Init(static_cast<int>(stream.size()), 1));
-    OrderedSearchReference reference;
+    test::OrderedSearchReference reference;
     for (size_t i = 0; i < stream.size(); ++i)
         ASSERT_EQ(list.AddNormal(stream[i]), reference.add(stream[i])) << "normal " << i;
     ASSERT_EQ(list.count(), static_cast<int>(reference.normals().size()));
