@@ -2,12 +2,30 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <new>
 
 #include "engine/platform/message_box.h"
 
 namespace zovrik {
+namespace {
+
+// The bits of a component as the comparisons see it: negative zero as zero.
+uint32_t componentBits(float v) {
+    v += 0.0f;
+    uint32_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+}  // namespace
+
+uint64_t TNormList::runKey(float a) { return componentBits(a); }
+
+uint64_t TNormList::runKey(float a, float b) {
+    return static_cast<uint64_t>(componentBits(a)) << 32 | componentBits(b);
+}
 
 // A full-precision normal prepared for comparison against single-precision keys. For each
 // component v, the value is less than a key k exactly when k > below, and greater exactly when
@@ -29,6 +47,8 @@ struct TNormList::ProbeKey {
                            : std::nextafter(f, std::numeric_limits<float>::infinity());
         }
     }
+
+    bool exact(int i) const { return below[i] == above[i]; }
 
     // For component i: -1 when the normal's is less than value, 1 greater, 0 equal.
     int compare(int i, float value) const {
@@ -64,10 +84,13 @@ bool TNormList::Init(int capacity, int mode) {
 }
 
 void TNormList::Clear() {
-    // Swapping with an empty vector gives the memory back; clear() would keep it.
+    // Swapping with an empty container gives the memory back; clear() would keep it.
     std::vector<platform::Vec3f>().swap(normals_);
     order_.clear();
+    std::unordered_set<uint64_t>().swap(unsortedSecond_);
+    std::unordered_set<uint64_t>().swap(unsortedThird_);
     firstDescends_ = true;
+    runsTracked_ = true;
     count_ = capacity_ = mode_ = 0;
 }
 
@@ -87,27 +110,8 @@ int TNormList::AddNormal(const Vector& normal) {
     const bool hasNaN = std::isnan(normal.x) || std::isnan(normal.y) || std::isnan(normal.z);
     NormalOrder::Position insertion{0, 0};
     if (count_ > 0) {
-        int found = -1;
-        int rank = 0;
-        if (firstDescends_ && !hasNaN) {
-            // Items before from are greater than the normal on a, items from to on smaller.
-            const NormalOrder::Position from =
-                order_.leadingEnd([&](float a) { return a > key.below[0]; });
-            const NormalOrder::Position to =
-                key.below[0] == key.above[0]
-                    ? order_.leadingEnd([&](float a) { return !(a < key.above[0]); })
-                    : from;
-            if (from == to) {
-                // Every probe would point at from: no item to compare with further.
-                insertion = from;
-            } else {
-                found = search(key, order_.rankOf(from), order_.rankOf(to), rank);
-                insertion = order_.locate(rank);
-            }
-        } else {
-            found = search(key, 0, count_, rank);  // every probe is read
-            insertion = order_.locate(rank);
-        }
+        const int found = hasNaN || !firstDescends_ ? probeAll(key, insertion)
+                                                    : narrowedSearch(key, insertion);
         if (found >= 0) return found;
     }
     if (count_ >= capacity_) {
@@ -116,8 +120,81 @@ int TNormList::AddNormal(const Vector& normal) {
     }
     if (hasNaN) firstDescends_ = false;
     normals_.push_back(stored);
-    order_.insert(insertion, NormalOrder::Item{stored.x, count_});
+    const NormalOrder::Position placed =
+        order_.insert(insertion, NormalOrder::Item{stored.x, stored.z, count_});
+    if (!hasNaN) noteNeighbours(placed);
     return count_++;
+}
+
+int TNormList::probeAll(const ProbeKey& key, NormalOrder::Position& insertion) {
+    int rank = 0;
+    const int found = search(key, 0, count_, rank);
+    insertion = order_.locate(rank);
+    return found;
+}
+
+int TNormList::narrowedSearch(const ProbeKey& key, NormalOrder::Position& insertion) {
+    using Item = NormalOrder::Item;
+    // Level by level, from and to close in on the items equal to the normal so far: items
+    // before from compare greater, items from to on smaller. A component that is not exact
+    // in single precision equals no item, so the search ends between the two.
+    NormalOrder::Position from = order_.leadingEnd([&](float a) { return a > key.below[0]; });
+    if (!key.exact(0)) {
+        insertion = from;
+        return -1;
+    }
+    NormalOrder::Position to = order_.leadingEnd([&](float a) { return !(a < key.above[0]); });
+    if (from != to && runsTracked_ && !unsortedSecond_.contains(runKey(key.below[0]))) {
+        from = order_.partitionBetween(from, to, [&](const Item& i) { return i.b > key.below[1]; });
+        if (!key.exact(1)) {
+            insertion = from;
+            return -1;
+        }
+        to = order_.partitionBetween(from, to, [&](const Item& i) { return !(i.b < key.above[1]); });
+        if (from != to && !unsortedThird_.contains(runKey(key.below[0], key.below[1]))) {
+            // Stored as (a, c, b).
+            auto c = [&](const Item& i) { return normals_[i.entry].y; };
+            from = order_.partitionBetween(from, to, [&](const Item& i) { return c(i) > key.below[2]; });
+            if (!key.exact(2)) {
+                insertion = from;
+                return -1;
+            }
+            to = order_.partitionBetween(from, to, [&](const Item& i) { return !(c(i) < key.above[2]); });
+            // A single equal item is the one the search meets.
+            if (from != to && order_.next(from) == to) return order_.at(from).entry;
+        }
+    }
+    if (from == to) {
+        insertion = from;
+        return -1;
+    }
+    // Several candidates, or a stretch whose later components are out of order: which one
+    // the search meets depends on where the probes fall, so they are made one by one.
+    int rank = 0;
+    const int found = search(key, order_.rankOf(from), order_.rankOf(to), rank);
+    insertion = order_.locate(rank);
+    return found;
+}
+
+void TNormList::noteNeighbours(NormalOrder::Position placed) {
+    using Item = NormalOrder::Item;
+    const Item& item = order_.at(placed);
+    // Whether x should not come before y in a descending order.
+    auto outOfOrder = [](float x, float y) { return x < y; };
+    auto check = [&](const Item* above, const Item* below) {
+        if (above == nullptr || below == nullptr || above->a != below->a) return;
+        try {
+            if (outOfOrder(above->b, below->b))
+                unsortedSecond_.insert(runKey(item.a));
+            else if (above->b == below->b &&
+                     outOfOrder(normals_[above->entry].y, normals_[below->entry].y))
+                unsortedThird_.insert(runKey(item.a, item.b));
+        } catch (const std::bad_alloc&) {
+            runsTracked_ = false;
+        }
+    };
+    check(order_.before(placed), &item);
+    check(&item, order_.after(placed));
 }
 
 // The order runs from the largest normal (rank 0) to the smallest: the largest is compared

@@ -4,6 +4,7 @@
 // back that entry, so faces parallel to the axes end up sharing their normals.
 #include <cstdint>
 #include <span>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/vector.h"
@@ -46,6 +47,18 @@ private:
 
     // -1 when the normal of key is less than the item's, 1 greater, 0 equal.
     int compareWith(const ProbeKey& key, const NormalOrder::Item& item) const;
+    // The ordered search with every probe read. Returns the entry found equal, or -1 and
+    // the position to insert at.
+    int probeAll(const ProbeKey& key, NormalOrder::Position& insertion);
+    // The same answer, found by narrowing the order down one component at a time while
+    // the items that share the earlier components are known to descend in the next one.
+    int narrowedSearch(const ProbeKey& key, NormalOrder::Position& insertion);
+    // Records a stretch of items sharing a (or a and b) that the item just placed has put
+    // out of descending order in the next component.
+    void noteNeighbours(NormalOrder::Position placed);
+    static uint64_t runKey(float a);
+    static uint64_t runKey(float a, float b);
+
     // The ordered search. Returns the entry found equal, or -1 and the rank to insert at.
     // Ranks before from are known to hold items greater than the normal and ranks from to
     // on smaller ones, so only the probes between them are read.
@@ -61,9 +74,17 @@ private:
     // descending order: the item above a new one compared greater than its full-precision
     // value, so its a is at least the new a rounded, and the item below at most. So the
     // probes that decide on a alone can be answered from where the items with the normal's
-    // a begin and end, found by a search over the first components. A NaN a compares equal
+    // a begin and end, found by a search over the first components. A NaN compares equal
     // to everything and would break that order, so once one is stored every search probes.
     bool firstDescends_ = true;
+    // Among items with the same a, b descends for the same reason as long as every new
+    // item's a was exact, and c among items with the same a and b; but an item whose
+    // rounded a (or b) meets a stretch of equal ones joins it at one end, whatever its
+    // later components. Such stretches, found by looking at the new item's neighbours, are
+    // searched probe by probe. Should the sets fail to grow, every stretch is.
+    std::unordered_set<uint64_t> unsortedSecond_;  // a values whose items' b do not descend
+    std::unordered_set<uint64_t> unsortedThird_;   // (a, b) pairs whose items' c do not
+    bool runsTracked_ = true;
 };
 
 }  // namespace zovrik

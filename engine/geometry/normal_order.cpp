@@ -55,7 +55,20 @@ int NormalOrder::rankOf(Position position) {
     return starts_[position.block] + position.offset;
 }
 
-void NormalOrder::insert(Position position, const Item& item) {
+const NormalOrder::Item* NormalOrder::before(Position position) const {
+    if (position.offset > 0) return blockData(position.block) + position.offset - 1;
+    if (position.block == 0) return nullptr;
+    return blockData(position.block - 1) + sizes_[position.block - 1] - 1;
+}
+
+const NormalOrder::Item* NormalOrder::after(Position position) const {
+    if (position.offset + 1 < sizes_[position.block])
+        return blockData(position.block) + position.offset + 1;
+    if (position.block + 1 >= static_cast<int>(sizes_.size())) return nullptr;
+    return blockData(position.block + 1);
+}
+
+NormalOrder::Position NormalOrder::insert(Position position, const Item& item) {
     if (sizes_.empty()) {
         storage_.resize(kBlockCapacity);
         physical_.assign({0});
@@ -81,6 +94,7 @@ void NormalOrder::insert(Position position, const Item& item) {
     ++sizes_[block];
     validStarts_ = std::min(validStarts_, block + 1);
     ++size_;
+    return {block, offset};
 }
 
 void NormalOrder::split(int block) {

@@ -12,7 +12,7 @@ namespace zovrik {
 class NormalOrder {
 public:
     struct Item {
-        float a;  // first component of the entry's normal, which decides most comparisons
+        float a, b;  // first components of the entry's normal, which decide most comparisons
         int32_t entry;
     };
     // A place in the order: an item of a block, or the end of a block.
@@ -48,8 +48,38 @@ public:
         return {block, static_cast<int>(end - data)};
     }
 
-    // Puts item at position, moving the later items down the order by one.
-    void insert(Position position, const Item& item);
+    // The first position from from on whose item fails holds, which must hold for a leading
+    // stretch of from .. to: a halving over the first items of the blocks in between, then
+    // over one block. The result is the last block whose first item in range passes, with
+    // the offset in it, so two searches that end at the same rank give the same position.
+    template <class Test>
+    Position partitionBetween(Position from, Position to, Test holds) const {
+        int lo = from.block + 1;
+        int hi = to.block + 1;
+        while (lo < hi) {
+            const int mid = lo + (hi - lo) / 2;
+            const bool inRange = mid < to.block || to.offset > 0;
+            if (inRange && holds(blockData(mid)[0]))
+                lo = mid + 1;
+            else
+                hi = mid;
+        }
+        const int block = lo - 1;
+        const Item* data = blockData(block);
+        const int begin = block == from.block ? from.offset : 0;
+        const int end = block == to.block ? to.offset : sizes_[block];
+        return {block, static_cast<int>(std::partition_point(data + begin, data + end, holds) - data)};
+    }
+
+    // The items just before and just after position, or null at either end of the order.
+    const Item* before(Position position) const;
+    const Item* after(Position position) const;
+    // The position just after the item at position.
+    Position next(Position position) const { return {position.block, position.offset + 1}; }
+
+    // Puts item at position, moving the later items down the order by one. Returns where
+    // the item went, which is another block when a full block had to be split.
+    Position insert(Position position, const Item& item);
 
 private:
     static constexpr int kBlockCapacity = 1024;
