@@ -1,7 +1,8 @@
 // libFuzzer target: any bytes as a stream of normals for the normal list in sharing mode,
 // checked entry by entry against the plain ordered search it must reproduce. The stream is
 // made of the values that unsettle the order: exact floats, values a hair off a float on
-// either side, components that round to zero, infinities, NaNs, negative zeros and repeats.
+// either side, components that round to zero or overflow, infinities, NaNs, negative zeros
+// and repeats.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -43,7 +44,7 @@ private:
 };
 
 Real component(Bytes& in, const std::vector<Vector>& earlier) {
-    static const Real kTable[] = {0.0L, -0.0L, 1.0L, -1.0L, 0.5L, -0.5L, 0.25L, 1e-46L};
+    static const Real kTable[] = {0.0L, -0.0L, 1.0L, -1.0L, 0.5L, -0.5L, 1e39L, 1e-46L};
     const uint8_t op = in.byte();
     switch (op % 8) {
         case 0: return kTable[(op / 8) % 8];

@@ -11,6 +11,18 @@
 namespace zovrik {
 namespace {
 
+// The next float above f, for f below infinity; NaN stays NaN. The library's nextafter does
+// the same through a call, and this runs for every normal added.
+float nextUp(float f) {
+    if (f != f) return f;
+    if (f == 0) return std::numeric_limits<float>::denorm_min();
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    bits = f > 0 ? bits + 1 : bits - 1;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 // The bits of a component as the comparisons see it: negative zero as zero.
 uint32_t componentBits(float v) {
     v += 0.0f;
@@ -39,12 +51,9 @@ struct TNormList::ProbeKey {
         const Real values[3] = {n.x, n.y, n.z};
         for (int i = 0; i < 3; ++i) {
             float f = static_cast<float>(values[i]);
-            if (static_cast<Real>(f) > values[i])
-                f = std::nextafter(f, -std::numeric_limits<float>::infinity());
+            if (static_cast<Real>(f) > values[i]) f = -nextUp(-f);
             below[i] = f;
-            above[i] = static_cast<Real>(f) == values[i]
-                           ? f
-                           : std::nextafter(f, std::numeric_limits<float>::infinity());
+            above[i] = static_cast<Real>(f) == values[i] ? f : nextUp(f);
         }
     }
 

@@ -82,7 +82,7 @@ public:
     Position insert(Position position, const Item& item);
 
 private:
-    static constexpr int kBlockCapacity = 1024;
+    static constexpr int kBlockCapacity = 512;
     static constexpr int kHalf = kBlockCapacity / 2;
 
     const Item* blockData(int block) const {
