@@ -2,6 +2,7 @@
 // builds, whole-object and per group; axis codes; the normal list and its sharing mode.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <memory>
@@ -309,9 +310,13 @@ TEST(RokMeshBuild, FaceNormalsUseDiagonalsForQuadrilaterals) {
     EXPECT_FALSE(RokFaceNormal(d, 0, n));
 }
 
-// Normals as builds produce them: random directions, exact axis directions, directions a
-// hair off an axis (whose floats round onto the axis values and so unsettle the sorted
-// order; only from normal nearAxisFrom on), and repeats.
+// Normals as builds produce them: random directions, directions in a plane through two
+// axes, exact axis directions, directions a hair off an axis (whose floats round onto the
+// axis values and so unsettle the sorted order; only from normal nearAxisFrom on), and
+// repeats.
+// Stored normals compared bit for bit, so that NaN components match themselves.
+bool sameBits(const Vec3f& a, const Vec3f& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
 std::vector<Vector> normalStream(uint32_t seed, int count, int nearAxisFrom = 0) {
     std::mt19937_64 random(seed);
     std::normal_distribution<double> gauss;
@@ -327,8 +332,13 @@ std::vector<Vector> normalStream(uint32_t seed, int count, int nearAxisFrom = 0)
     };
     while (static_cast<int>(out.size()) < count) {
         const int kind = pick(random);
-        if (kind < 35) {
+        if (kind < 25) {
             Vector v{gauss(random), gauss(random), gauss(random)};
+            out.push_back(v / length(v));
+        } else if (kind < 35) {
+            // In a plane through two axes, as the faces of a shape drawn out along the third.
+            Vector v{0, gauss(random), gauss(random)};
+            if (kind % 2) std::swap(v.x, v.z);
             out.push_back(v / length(v));
         } else if (kind < 55) {
             out.push_back(axis());
@@ -393,7 +403,7 @@ TEST(TNormListTest, SharingModeGivesTheOrderedSearchEntryNumbers) {
         }
         ASSERT_EQ(list.count(), static_cast<int>(reference.normals().size()));
         for (int e = 0; e < list.count(); ++e)
-            ASSERT_EQ(list.normals()[e], reference.normals()[e]) << e;
+            ASSERT_TRUE(sameBits(list.normals()[e], reference.normals()[e])) << e;
         // Shared entries happened, and so did cases where a lookup by float value alone would
         // have answered differently from the ordered search.
         EXPECT_LT(list.count(), static_cast<int>(stream.size()) * 9 / 10);
@@ -414,7 +424,37 @@ TEST(TNormListTest, SharingModeMatchesTheOrderedSearchOnALargeList) {
     ASSERT_EQ(list.count(), static_cast<int>(reference.normals().size()));
     EXPECT_GT(list.count(), 50000);
     for (int e = 0; e < list.count(); ++e)
-        ASSERT_EQ(list.normals()[e], reference.normals()[e]) << e;
+        ASSERT_TRUE(sameBits(list.normals()[e], reference.normals()[e])) << e;
+}
+
+TEST(TNormListTest, SharingModeMatchesTheOrderedSearchAtTheEndsOfSinglePrecision) {
+    // Components that round to zero or to the smallest float, that overflow it or sit on
+    // its largest value, and ones a hair off 1: every triple of them, in a shuffled order,
+    // twice over.
+    const Real values[] = {0.0L,
+                           -0.0L,
+                           1e-46L,
+                           -1e-46L,
+                           std::numeric_limits<float>::denorm_min(),
+                           1e39L,
+                           -1e39L,
+                           std::numeric_limits<float>::max(),
+                           1.0L,
+                           1.0L - std::ldexp(1.0L, -30)};
+    std::vector<Vector> stream;
+    for (Real x : values)
+        for (Real y : values)
+            for (Real z : values) stream.push_back({x, y, z});
+    std::shuffle(stream.begin(), stream.end(), std::mt19937(11));
+    const size_t once = stream.size();
+    for (size_t i = 0; i < once; ++i) stream.push_back(stream[i]);
+
+    TNormList list;
+    ASSERT_TRUE(list.Init(static_cast<int>(stream.size()), 1));
+    test::OrderedSearchReference reference;
+    for (size_t i = 0; i < stream.size(); ++i)
+        ASSERT_EQ(list.AddNormal(stream[i]), reference.add(stream[i])) << "normal " << i;
+    EXPECT_LT(list.count(), static_cast<int>(stream.size()));
 }
 
 TEST(TNormListTest, FullListsAndModes) {
