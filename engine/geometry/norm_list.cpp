@@ -69,10 +69,8 @@ struct TNormList::ProbeKey {
 
 int TNormList::compareWith(const ProbeKey& key, const NormalOrder::Item& item) const {
     if (const int order = key.compare(0, item.a)) return order;
-    // Stored as (a, c, b).
-    const platform::Vec3f& stored = normals_[item.entry];
-    if (const int order = key.compare(1, stored.z)) return order;
-    return key.compare(2, stored.y);
+    if (const int order = key.compare(1, item.b)) return order;
+    return key.compare(2, normals_[item.entry].y);  // stored as (a, c, b)
 }
 
 bool TNormList::Init(int capacity, int mode) {
@@ -170,7 +168,8 @@ int TNormList::narrowedSearch(const ProbeKey& key, NormalOrder::Position& insert
             }
             to = order_.partitionBetween(from, to, [&](const Item& i) { return !(c(i) < key.above[2]); });
             // A single equal item is the one the search meets.
-            if (from != to && order_.next(from) == to) return order_.at(from).entry;
+            const NormalOrder::Position first = order_.itemPosition(from);
+            if (from != to && order_.next(first) == to) return order_.at(first).entry;
         }
     }
     if (from == to) {

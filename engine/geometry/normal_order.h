@@ -1,8 +1,8 @@
 #pragma once
 // The order the normal list keeps in sharing mode: its entry numbers from the largest normal
-// to the smallest, each with its normal's first component. The order lives in blocks of at
-// most kBlockCapacity items, so that an insertion moves a few hundred items instead of the
-// whole order.
+// to the smallest, each with its normal's first two components. The order lives in blocks
+// of at most kBlockCapacity items, so that an insertion moves a few hundred items instead of
+// the whole order.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -71,9 +71,16 @@ public:
         return {block, static_cast<int>(std::partition_point(data + begin, data + end, holds) - data)};
     }
 
-    // The items just before and just after position, or null at either end of the order.
+    // The items just before and just after the item at position, or null at either end of
+    // the order.
     const Item* before(Position position) const;
     const Item* after(Position position) const;
+    // The same place, with the end of a block given as the start of the next one.
+    Position itemPosition(Position position) const {
+        const bool atEnd = position.offset == sizes_[position.block] &&
+                           position.block + 1 < static_cast<int>(sizes_.size());
+        return atEnd ? Position{position.block + 1, 0} : position;
+    }
     // The position just after the item at position.
     Position next(Position position) const { return {position.block, position.offset + 1}; }
 
