@@ -24,7 +24,6 @@ void NormalOrder::clear() {
     std::vector<float>().swap(firsts_);
     std::vector<int32_t>().swap(starts_);
     validStarts_ = 0;
-    size_ = 0;
 }
 
 void NormalOrder::refreshStarts() {
@@ -93,7 +92,6 @@ NormalOrder::Position NormalOrder::insert(Position position, const Item& item) {
     if (offset == 0) firsts_[block] = item.a;
     ++sizes_[block];
     validStarts_ = std::min(validStarts_, block + 1);
-    ++size_;
     return {block, offset};
 }
 

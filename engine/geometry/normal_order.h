@@ -27,9 +27,8 @@ public:
     void reserve(int capacity);
     // Empties the order and gives its memory back.
     void clear();
-    int size() const { return size_; }
 
-    // Where the item of rank lies; rank size is the end of the last block.
+    // Where the item of rank lies; the item count gives the end of the last block.
     Position locate(int rank);
     int rankOf(Position position);
     const Item& at(Position position) const { return blockData(position.block)[position.offset]; }
@@ -110,7 +109,6 @@ private:
     // go where a search over the first components put them, which needs no ranks.
     std::vector<int32_t> starts_;
     int validStarts_ = 0;  // blocks before this one have their start right
-    int size_ = 0;
 };
 
 }  // namespace zovrik
