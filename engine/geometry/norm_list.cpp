@@ -117,7 +117,7 @@ int TNormList::AddNormal(const Vector& normal) {
     const bool hasNaN = std::isnan(normal.x) || std::isnan(normal.y) || std::isnan(normal.z);
     NormalOrder::Position insertion{0, 0};
     if (count_ > 0) {
-        const int found = hasNaN || !firstDescends_ ? probeAll(key, insertion)
+        const int found = hasNaN || !firstDescends_ ? search(key, 0, count_, insertion)
                                                     : narrowedSearch(key, insertion);
         if (found >= 0) return found;
     }
@@ -131,13 +131,6 @@ int TNormList::AddNormal(const Vector& normal) {
         order_.insert(insertion, NormalOrder::Item{stored.x, stored.z, count_});
     if (!hasNaN) noteNeighbours(placed);
     return count_++;
-}
-
-int TNormList::probeAll(const ProbeKey& key, NormalOrder::Position& insertion) {
-    int rank = 0;
-    const int found = search(key, 0, count_, rank);
-    insertion = order_.locate(rank);
-    return found;
 }
 
 int TNormList::narrowedSearch(const ProbeKey& key, NormalOrder::Position& insertion) {
@@ -178,10 +171,7 @@ int TNormList::narrowedSearch(const ProbeKey& key, NormalOrder::Position& insert
     }
     // Several candidates, or a stretch whose later components are out of order: which one
     // the search meets depends on where the probes fall, so they are made one by one.
-    int rank = 0;
-    const int found = search(key, order_.rankOf(from), order_.rankOf(to), rank);
-    insertion = order_.locate(rank);
-    return found;
+    return search(key, order_.rankOf(from), order_.rankOf(to), insertion);
 }
 
 void TNormList::noteNeighbours(NormalOrder::Position placed) {
@@ -208,7 +198,7 @@ void TNormList::noteNeighbours(NormalOrder::Position placed) {
 // The order runs from the largest normal (rank 0) to the smallest: the largest is compared
 // first, then the smallest, then the middle of what is left until two neighbours remain;
 // the new normal goes below the last one found greater.
-int TNormList::search(const ProbeKey& key, int from, int to, int& insertion) {
+int TNormList::search(const ProbeKey& key, int from, int to, NormalOrder::Position& insertion) {
     int entry = -1;
     auto probe = [&](int rank) {
         if (rank < from) return -1;
@@ -220,13 +210,13 @@ int TNormList::search(const ProbeKey& key, int from, int to, int& insertion) {
     const int topOrder = probe(0);
     if (topOrder == 0) return entry;
     if (topOrder > 0) {
-        insertion = 0;
+        insertion = order_.locate(0);
         return -1;
     }
     const int bottomOrder = probe(count_ - 1);
     if (bottomOrder == 0) return entry;
     if (bottomOrder < 0) {
-        insertion = count_;
+        insertion = order_.locate(count_);
         return -1;
     }
     int lo = 0;
@@ -240,7 +230,7 @@ int TNormList::search(const ProbeKey& key, int from, int to, int& insertion) {
         else
             hi = mid;
     }
-    insertion = hi;
+    insertion = order_.locate(hi);
     return -1;
 }
 

@@ -47,11 +47,9 @@ private:
 
     // -1 when the normal of key is less than the item's, 1 greater, 0 equal.
     int compareWith(const ProbeKey& key, const NormalOrder::Item& item) const;
-    // The ordered search with every probe read. Returns the entry found equal, or -1 and
-    // the position to insert at.
-    int probeAll(const ProbeKey& key, NormalOrder::Position& insertion);
-    // The same answer, found by narrowing the order down one component at a time while
-    // the items that share the earlier components are known to descend in the next one.
+    // The answer of the ordered search (see search), found by narrowing the order down one
+    // component at a time while the items that share the earlier components are known to
+    // descend in the next one.
     int narrowedSearch(const ProbeKey& key, NormalOrder::Position& insertion);
     // Records a stretch of items sharing a (or a and b) that the item just placed has put
     // out of descending order in the next component.
@@ -59,10 +57,11 @@ private:
     static uint64_t runKey(float a);
     static uint64_t runKey(float a, float b);
 
-    // The ordered search. Returns the entry found equal, or -1 and the rank to insert at.
-    // Ranks before from are known to hold items greater than the normal and ranks from to
-    // on smaller ones, so only the probes between them are read.
-    int search(const ProbeKey& key, int from, int to, int& insertion);
+    // The ordered search. Returns the entry found equal, or -1 and the position to insert
+    // at. Ranks before from are known to hold items greater than the normal and ranks from
+    // to on smaller ones, so only the probes between them are read; with 0 and the count,
+    // every probe is.
+    int search(const ProbeKey& key, int from, int to, NormalOrder::Position& insertion);
 
     int mode_ = 0;
     int count_ = 0;
