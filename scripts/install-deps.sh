@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when any is missing.
+# Installs the Debian packages the project builds and tests with, when any is missing, and
+# generates the comma-decimal locale the locale tests run under (de_DE.UTF-8).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
@@ -8,18 +9,41 @@ packages=(
   libassimp-dev libgtest-dev libgmock-dev libbenchmark-dev
   fonts-noto-cjk xvfb xauth
   clang libclang-rt-14-dev
+  locales
 )
+test_locale=de_DE.UTF-8
+is_root() { [ "$(id -u)" -eq 0 ]; }
+# locale -a lists de_DE.utf8 for de_DE.UTF-8.
+has_test_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" -eq 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  if is_root; then
+    echo "Installing: ${missing[*]}"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  else
+    echo "Missing Debian packages. Install them with:" >&2
+    echo "  sudo apt-get install -y ${missing[*]}" >&2
+    exit 1
+  fi
+fi
+
+has_test_locale && exit 0
+if is_root; then
+  echo "Generating the locale $test_locale"
+  # Enabled in /etc/locale.gen so that later runs of locale-gen keep it.
+  if grep -q "^# *$test_locale UTF-8" /etc/locale.gen 2>/dev/null; then
+    sed -i "s/^# *\($test_locale UTF-8\)/\1/" /etc/locale.gen
+  elif ! grep -q "^$test_locale UTF-8" /etc/locale.gen 2>/dev/null; then
+    echo "$test_locale UTF-8" >> /etc/locale.gen
+  fi
+  locale-gen
 else
-  echo "Missing Debian packages. Install them with:" >&2
-  echo "  sudo apt-get install -y ${missing[*]}" >&2
-  exit 1
+  # Only the locale tests need it; they skip without it.
+  echo "The locale $test_locale is missing (the locale tests will skip). Generate it with:" >&2
+  echo "  sudo sed -i 's/^# *$test_locale UTF-8/$test_locale UTF-8/' /etc/locale.gen && sudo locale-gen" >&2
 fi
