@@ -1,245 +1,172 @@
 #include "engine/platform/x_file_reader.h"
 
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <bit>
 #include <cctype>
-#include <cmath>
-#include <cstdint>
-#include <cstdio>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <system_error>
-#include <unordered_map>
+#include <utility>
 #include <vector>
-
-#include <assimp/Importer.hpp>
-#include <assimp/material.h>
-#include <assimp/postprocess.h>
-#include <assimp/scene.h>
 
 #include "engine/platform/mesh_builder.h"
 #include "engine/platform/texture.h"
+#include "engine/platform/x_mesh_wire.h"
+
+extern char** environ;
 
 namespace zovrik::platform {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Assimp's X importer turns the file's left-handed data right-handed (z mirrored, corner order
-// and v reversed). Converting to left-handed undoes exactly that, so the file's own values come
-// back. Nothing else is asked for: no triangulation, joining or sorting, which would change the
-// file's faces.
-constexpr unsigned kImportFlags = aiProcess_ConvertToLeftHanded;
+constexpr const char* kParserName = "zovrik3d-xparse";
+// The helper limits its own memory and processor time; this bounds the wait for it whatever it
+// does, sleeping included.
+constexpr auto kParseTimeout = std::chrono::seconds(30);
+// A reply holds at most what 2 GB of parser memory could describe; beyond this it is no mesh.
+constexpr size_t kMaxReply = size_t{1} << 30;
 
-bool readWholeFile(const std::string& fileName, std::string& bytes) {
-    std::FILE* file = std::fopen(fileName.c_str(), "rb");
-    if (!file) return false;
-    char buffer[65536];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0) bytes.append(buffer, n);
-    // A folder opens, but reading it fails.
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    return ok;
-}
-
-// Adding +0 turns -0 into +0, so both hash and compare alike.
-uint32_t floatKey(float f) { return std::bit_cast<uint32_t>(f + 0.0f); }
-
-struct VertexKey {
-    Vec3f position;
-    Vec2f uv;
-    friend bool operator==(const VertexKey&, const VertexKey&) = default;
-};
-
-struct VertexKeyHash {
-    size_t operator()(const VertexKey& k) const {
-        uint64_t h = 1469598103934665603ull;
-        for (float f : {k.position.x, k.position.y, k.position.z, k.uv.u, k.uv.v})
-            h = (h ^ floatKey(f)) * 1099511628211ull;
-        return static_cast<size_t>(h);
-    }
-};
-
-struct NormalHash {
-    size_t operator()(const Vec3f& n) const {
-        uint64_t h = 1469598103934665603ull;
-        for (float f : {n.x, n.y, n.z}) h = (h ^ floatKey(f)) * 1099511628211ull;
-        return static_cast<size_t>(h);
-    }
-};
-
-// A node's transform to the file's outer coordinates, and what it does to normals.
-struct Placement {
-    aiMatrix4x4 matrix;
-    bool identity = true;
-    bool mirrors = false;
-    double normalMatrix[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-
-    explicit Placement(const aiMatrix4x4& m) : matrix(m), identity(m == aiMatrix4x4()) {
-        if (identity) return;
-        const double a = m.a1, b = m.a2, c = m.a3;
-        const double d = m.b1, e = m.b2, f = m.b3;
-        const double g = m.c1, h = m.c2, i = m.c3;
-        // Cofactors: the inverse transpose times the determinant.
-        const double cof[3][3] = {{e * i - f * h, f * g - d * i, d * h - e * g},
-                                  {c * h - b * i, a * i - c * g, b * g - a * h},
-                                  {b * f - c * e, c * d - a * f, a * e - b * d}};
-        const double det = a * cof[0][0] + b * cof[0][1] + c * cof[0][2];
-        mirrors = det < 0;
-        // Normals are renormalised afterwards; only the sign of the determinant matters.
-        const double sign = mirrors ? -1.0 : 1.0;
-        for (int r = 0; r < 3; ++r)
-            for (int k = 0; k < 3; ++k) normalMatrix[r][k] = sign * cof[r][k];
-    }
-
-    Vec3f point(const aiVector3D& p) const {
-        if (identity) return {p.x, p.y, p.z};
-        const aiMatrix4x4& m = matrix;
-        const double x = p.x, y = p.y, z = p.z;
-        return {static_cast<float>(m.a1 * x + m.a2 * y + m.a3 * z + m.a4),
-                static_cast<float>(m.b1 * x + m.b2 * y + m.b3 * z + m.b4),
-                static_cast<float>(m.c1 * x + m.c2 * y + m.c3 * z + m.c4)};
-    }
-
-    Vec3f normal(const aiVector3D& n) const {
-        if (identity) return {n.x, n.y, n.z};
-        double v[3];
-        for (int r = 0; r < 3; ++r)
-            v[r] = normalMatrix[r][0] * n.x + normalMatrix[r][1] * n.y + normalMatrix[r][2] * n.z;
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
-        if (l > 0) v[0] /= l, v[1] /= l, v[2] /= l;
-        return {static_cast<float>(v[0]), static_cast<float>(v[1]), static_cast<float>(v[2])};
-    }
-};
-
-// The normal of a face's front side: the sum of the fan triangles' cross products, which with
-// clockwise front faces in a left-handed world is (b - a) × (c - a) for a triangle.
-Vec3f flatNormal(const std::vector<Vec3f>& corners) {
-    Vec3f sum;
-    for (size_t k = 1; k + 1 < corners.size(); ++k)
-        sum = sum + cross(corners[k] - corners[0], corners[k + 1] - corners[0]);
-    const float l = length(sum);
-    return l > 0.0f ? sum * (1.0f / l) : Vec3f{};
-}
-
-// Everything gathered from the file, ready for one addFaces call.
-class Gathered {
+// Closes a descriptor when it goes out of scope.
+class Fd {
 public:
-    std::vector<Vec3f> vertices;
-    std::vector<Vec2f> uvs;
-    std::vector<Vec3f> normals;
-    std::vector<int32_t> faceData;
-    std::vector<ColorRGB> faceColors;
-    std::vector<unsigned> materialsInUse;  // scene material indices, in the order faces use them
-
-    int32_t vertex(Vec3f p, Vec2f uv) {
-        auto [it, added] = vertexIndex_.try_emplace(VertexKey{p, uv}, static_cast<int32_t>(vertices.size()));
-        if (added) {
-            vertices.push_back(p);
-            uvs.push_back(uv);
-        }
-        return it->second;
-    }
-
-    int32_t normal(Vec3f n) {
-        auto [it, added] = normalIndex_.try_emplace(n, static_cast<int32_t>(normals.size()));
-        if (added) normals.push_back(n);
-        return it->second;
-    }
-
-    void useMaterial(unsigned index) {
-        if (std::find(materialsInUse.begin(), materialsInUse.end(), index) == materialsInUse.end())
-            materialsInUse.push_back(index);
+    explicit Fd(int fd = -1) : fd_(fd) {}
+    ~Fd() { reset(); }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    int release() { return std::exchange(fd_, -1); }
+    void reset(int fd = -1) {
+        if (fd_ >= 0) close(fd_);
+        fd_ = fd;
     }
 
 private:
-    std::unordered_map<VertexKey, int32_t, VertexKeyHash> vertexIndex_;
-    std::unordered_map<Vec3f, int32_t, NormalHash> normalIndex_;
+    int fd_;
 };
 
-// The colour the faces of a material get. Assimp stands in an unnamed grey material for a file
-// that has none; such faces stay white, as faces without a material are.
-ColorRGB materialColor(const aiMaterial& material) {
-    aiString name;
-    if (material.Get(AI_MATKEY_NAME, name) != AI_SUCCESS) return {1.0f, 1.0f, 1.0f};
-    aiColor4D diffuse(1.0f, 1.0f, 1.0f, 1.0f);
-    material.Get(AI_MATKEY_COLOR_DIFFUSE, diffuse);
-    return {diffuse.r, diffuse.g, diffuse.b};
+// Opens fileName for the helper: a regular file that begins like an X file. Checked here so that
+// a missing file, a folder or another kind of file costs no process.
+int openXFile(const std::string& fileName) {
+    Fd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    if (fd.get() < 0) return -1;
+    struct stat st {};
+    if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
+    char header[16];
+    if (pread(fd.get(), header, sizeof header, 0) != static_cast<ssize_t>(sizeof header))
+        return -1;
+    if (std::string_view(header, 4) != "xof ") return -1;
+    return fd.release();
 }
 
-// The material's colour texture file. A material with one TextureFilename has it as its diffuse
-// texture; with several, Assimp files each under a kind of map guessed from its name ("bump",
-// "specular", "env", ...), while to X they are all textures: the diffuse one is taken, else one of
-// the others. A normal map (NormalmapFilename) holds no colours and is never taken.
-std::string materialTextureName(const aiMaterial& material) {
-    std::vector<aiTextureType> kinds = {aiTextureType_DIFFUSE};
-    for (int type = aiTextureType_NONE; type <= AI_TEXTURE_TYPE_MAX; ++type)
-        if (type != aiTextureType_DIFFUSE && type != aiTextureType_NORMALS)
-            kinds.push_back(static_cast<aiTextureType>(type));
-    for (aiTextureType kind : kinds) {
-        aiString path;
-        if (material.GetTextureCount(kind) > 0 &&
-            material.GetTexture(kind, 0, &path) == AI_SUCCESS && path.length > 0)
-            return std::string(path.C_Str(), path.length);
-    }
-    return {};
+bool isExecutableFile(const fs::path& p) {
+    std::error_code ec;
+    return fs::is_regular_file(p, ec) && access(p.c_str(), X_OK) == 0;
 }
 
-bool gatherMesh(const aiScene& scene, const aiMesh& mesh, const Placement& placement,
-                Gathered& out) {
-    if (mesh.mMaterialIndex >= scene.mNumMaterials) return false;
-    const ColorRGB color = materialColor(*scene.mMaterials[mesh.mMaterialIndex]);
-    out.useMaterial(mesh.mMaterialIndex);
-    const bool hasNormals = mesh.HasNormals();
-    const bool hasUvs = mesh.HasTextureCoords(0);
-
-    std::vector<Vec3f> positions;
-    std::vector<int32_t> vertexIds;
-    std::vector<int32_t> normalIds;
-    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
-        const aiFace& face = mesh.mFaces[f];
-        if (face.mNumIndices < 3) continue;
-        positions.clear();
-        vertexIds.clear();
-        normalIds.clear();
-        for (unsigned k = 0; k < face.mNumIndices; ++k) {
-            const unsigned i = face.mIndices[k];
-            if (i >= mesh.mNumVertices) return false;
-            const Vec3f p = placement.point(mesh.mVertices[i]);
-            const Vec2f uv = hasUvs ? Vec2f{mesh.mTextureCoords[0][i].x, mesh.mTextureCoords[0][i].y}
-                                    : Vec2f{};
-            positions.push_back(p);
-            vertexIds.push_back(out.vertex(p, uv));
-            if (hasNormals) normalIds.push_back(out.normal(placement.normal(mesh.mNormals[i])));
+// Waits for the child until the deadline, then kills it. True when it ended by itself with
+// status 0.
+bool reap(pid_t pid, std::chrono::steady_clock::time_point deadline, bool kill) {
+    if (kill) ::kill(pid, SIGKILL);
+    int status = 0;
+    for (long pause = 50'000;;) {
+        const pid_t r = waitpid(pid, &status, kill ? 0 : WNOHANG);
+        if (r == pid) break;
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return false;  // someone else reaped it: the outcome is unknown
         }
-        if (placement.mirrors) {
-            std::reverse(positions.begin(), positions.end());
-            std::reverse(vertexIds.begin(), vertexIds.end());
-            std::reverse(normalIds.begin(), normalIds.end());
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::kill(pid, SIGKILL);
+            kill = true;
+            continue;
         }
-        if (!hasNormals) normalIds.assign(vertexIds.size(), out.normal(flatNormal(positions)));
-        out.faceData.push_back(static_cast<int32_t>(vertexIds.size()));
-        for (size_t k = 0; k < vertexIds.size(); ++k) {
-            out.faceData.push_back(vertexIds[k]);
-            out.faceData.push_back(normalIds[k]);
-        }
-        out.faceColors.push_back(color);
+        const timespec ts{0, pause};
+        nanosleep(&ts, nullptr);
+        pause = std::min(pause * 2, 5'000'000L);
     }
-    return true;
+    return !kill && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-bool gatherNode(const aiScene& scene, const aiNode& node, const aiMatrix4x4& outer,
-                Gathered& out) {
-    const aiMatrix4x4 toOuter = outer * node.mTransformation;
-    const Placement placement(toOuter);
-    for (unsigned m = 0; m < node.mNumMeshes; ++m) {
-        if (node.mMeshes[m] >= scene.mNumMeshes) return false;
-        if (!gatherMesh(scene, *scene.mMeshes[node.mMeshes[m]], placement, out)) return false;
+// Runs the helper on the open file and returns its reply when it ended well.
+std::optional<std::string> runParser(int fileFd) {
+    const std::string program = xParserProgram();
+    if (!isExecutableFile(program)) return std::nullopt;
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
+    Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+
+    // posix_spawn, not fork: the host has threads (Qt's among them), and a forked copy of a
+    // threaded process may deadlock on a lock another thread held, in malloc for one.
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fileFd, STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
+    // Assimp's failed assertions print before they abort; the host's terminal is no place for
+    // them.
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Nothing else of the host's: the child must not hold the host's files, sockets or pipes.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    pid_t pid = -1;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (spawned != 0) return std::nullopt;
+    writeEnd.reset();
+
+    const auto deadline = std::chrono::steady_clock::now() + kParseTimeout;
+    std::string reply;
+    bool failed = false;
+    std::vector<char> buffer(65536);
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            failed = true;
+            break;
+        }
+        pollfd p{readEnd.get(), POLLIN, 0};
+        const int ready = poll(&p, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            failed = true;
+            break;
+        }
+        const ssize_t n = read(readEnd.get(), buffer.data(), buffer.size());
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n == 0) break;
+        if (n < 0 || reply.size() + static_cast<size_t>(n) > kMaxReply) {
+            failed = true;
+            break;
+        }
+        reply.append(buffer.data(), static_cast<size_t>(n));
     }
-    for (unsigned c = 0; c < node.mNumChildren; ++c)
-        if (!gatherNode(scene, *node.mChildren[c], toOuter, out)) return false;
-    return true;
+    readEnd.reset();
+    if (!reap(pid, deadline, failed) || failed) return std::nullopt;
+    return reply;
 }
 
 std::string lowerCase(std::string s) {
@@ -253,6 +180,22 @@ bool isFile(const fs::path& p) {
 }
 
 }  // namespace
+
+std::string xParserProgram() {
+    if (const char* named = std::getenv("ZOVRIK_X_PARSER"); named && *named) return named;
+    // Installed beside the library. Programs linking the engine statically (the tests) have no
+    // such library: there the helper stands beside the program.
+    Dl_info where{};
+    if (dladdr(reinterpret_cast<void*>(&xParserProgram), &where) && where.dli_fname &&
+        where.dli_fname[0] == '/') {
+        const fs::path beside = fs::path(where.dli_fname).parent_path() / kParserName;
+        if (isExecutableFile(beside)) return beside.string();
+    }
+    std::error_code ec;
+    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) return kParserName;
+    return (self.parent_path() / kParserName).string();
+}
 
 std::string resolveXTextureFile(const std::string& xFileName, const std::string& textureName) {
     if (textureName.empty()) return {};
@@ -281,44 +224,31 @@ std::string resolveXTextureFile(const std::string& xFileName, const std::string&
 
 bool loadXFile(MeshBuilder& mesh, const std::string& fileName, XFileLoadInfo* info) {
     if (info) *info = {};
-    std::string bytes;
-    if (!readWholeFile(fileName, bytes)) return false;
-    // Only X files: Assimp would otherwise try every format it knows on the content.
-    if (bytes.size() < 16 || bytes.compare(0, 4, "xof ") != 0) return false;
-
-    Assimp::Importer importer;
-    const aiScene* scene = nullptr;
-    try {
-        scene = importer.ReadFileFromMemory(bytes.data(), bytes.size(), kImportFlags, "x");
-    } catch (...) {
-        return false;
-    }
-    if (!scene || !scene->mRootNode) return false;
-
-    Gathered g;
-    if (!gatherNode(*scene, *scene->mRootNode, aiMatrix4x4(), g)) return false;
-    if (g.faceColors.empty()) return false;
-    g.faceData.push_back(0);
+    const Fd file(openXFile(fileName));
+    if (file.get() < 0) return false;
+    const std::optional<std::string> reply = runParser(file.get());
+    if (!reply) return false;
+    std::optional<XMeshData> g = decodeXMesh(*reply);
+    if (!g) return false;
 
     const int firstFace = mesh.faceCount();
     const int firstVertex = mesh.vertexCount();
-    if (!mesh.addFaces(g.vertices, g.normals, g.faceData)) return false;
-    for (size_t f = 0; f < g.faceColors.size(); ++f) {
-        const ColorRGB& c = g.faceColors[f];
+    if (!mesh.addFaces(g->vertices, g->normals, g->faceData)) return false;
+    for (size_t f = 0; f < g->faceColors.size(); ++f) {
+        const ColorRGB& c = g->faceColors[f];
         mesh.setFaceColorRGB(firstFace + static_cast<int>(f), c.r, c.g, c.b);
     }
     std::vector<Vec2f> uvs = mesh.textureCoordinates();
-    std::copy(g.uvs.begin(), g.uvs.end(), uvs.begin() + firstVertex);
+    std::copy(g->uvs.begin(), g->uvs.end(), uvs.begin() + firstVertex);
     mesh.setTextureCoordinates(uvs);
 
     XFileLoadInfo found;
     std::shared_ptr<Texture> texture;
-    for (unsigned m : g.materialsInUse) {
-        const std::string file =
-            resolveXTextureFile(fileName, materialTextureName(*scene->mMaterials[m]));
-        if (file.empty()) continue;
-        found.textureFiles.push_back(file);
-        if (!texture && (texture = Texture::load(file))) found.texture = file;
+    for (const std::string& name : g->textureNames) {
+        const std::string textureFile = resolveXTextureFile(fileName, name);
+        if (textureFile.empty()) continue;
+        found.textureFiles.push_back(textureFile);
+        if (!texture && (texture = Texture::load(textureFile))) found.texture = textureFile;
     }
     if (texture) mesh.setTexture(texture);
     if (info) *info = std::move(found);

@@ -34,8 +34,13 @@ struct XFileLoadInfo {
 // several materials come grouped by material (in material order, each group in file order).
 // Corners that share a position and texture coordinates share a vertex. Faces of fewer than
 // three corners are left out.
+// The file is parsed by the helper program zovrik3d-xparse in a process of its own, with limits
+// on its memory (2 GB) and processor time (20 s) and a limit of 30 s on the wait for it, so that
+// a file that crashes, hangs or floods the parser costs only that process. Its reply is checked
+// as untrusted input before anything reaches mesh.
 // False, leaving the mesh as it was, when the file cannot be read, is not an X file, is
-// malformed or holds no face.
+// malformed or holds no face, when the helper fails, crashes, runs out of a limit or sends a
+// malformed reply, and when the helper cannot be found or started.
 bool loadXFile(MeshBuilder& mesh, const std::string& fileName, XFileLoadInfo* info = nullptr);
 
 // The file that a texture name inside the X file xFileName stands for: the name taken relative
@@ -44,5 +49,10 @@ bool loadXFile(MeshBuilder& mesh, const std::string& fileName, XFileLoadInfo* in
 // else a file of that base name in that folder differing only in letter case. Empty when none
 // exists.
 std::string resolveXTextureFile(const std::string& xFileName, const std::string& textureName);
+
+// The helper program loadXFile starts: the file named by the environment variable
+// ZOVRIK_X_PARSER when it is set and not empty; else zovrik3d-xparse in the folder of the
+// library holding the engine, when it is there; else in the folder of the running program.
+std::string xParserProgram();
 
 }  // namespace zovrik::platform
