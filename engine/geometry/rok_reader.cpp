@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "engine/core/text_encoding.h"
@@ -14,6 +15,12 @@ namespace {
 constexpr int kTokenCapacity = TRokFile::kNumberCapacity;
 // Stored coordinates are the file's times this factor.
 constexpr Real kLengthScale = 1.0;
+// The largest group number a file may use. Groups become the parts of a figure, at most four
+// to a part, so real files number a few dozen; the cap leaves room for sparse numbering while
+// the tables a figure keeps per group number (a mesh slot and flags each, about 1 MB at the
+// cap) stay small. A file above it is corrupt: it would otherwise make a figure hold tables
+// for every group number up to one given in a 150-byte file.
+constexpr int64_t kLargestGroup = 65'535;
 
 // Drops count tokens (none when count is below 1). Once the content has run out every
 // further token reads as empty and succeeds, so a huge count from a file ends there at once.
@@ -24,6 +31,22 @@ bool skipTokens(TRokFile& reader, int64_t count) {
         if (!reader.ReadToken(scratch, kTokenCapacity)) return false;
     }
     return true;
+}
+
+// Whether a group token holds a number above kLargestGroup, read as "%d" reads it (the
+// longest leading integer). A token that holds no 32-bit integer is left to the storing pass,
+// which reports it.
+bool groupTooLarge(const char* token) {
+    const char* p = token;
+    const bool negative = *p == '-';
+    if (*p == '+' || *p == '-') ++p;
+    if (*p < '0' || *p > '9') return false;
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + (*p - '0');
+        if (value > std::numeric_limits<int32_t>::max()) return false;
+    }
+    return !negative && value > kLargestGroup;
 }
 
 // From a 1-based number in the file to a 0-based index inside a table of count records.
@@ -95,6 +118,16 @@ private:
 
     bool readInt(int32_t& value) { return reader_.ReadInt(value) != 0; }
 
+    // The counting pass's look at a group field: a group number above the cap fails the pass.
+    bool checkGroup() {
+        char token[kTokenCapacity];
+        if (reader_.position() >= reader_.size()) return true;
+        if (!reader_.ReadToken(token, kTokenCapacity)) return false;
+        if (!groupTooLarge(token)) return true;
+        showError("グループ番号異常 '%s'", displayText(token).c_str());
+        return false;
+    }
+
     bool readPoints() {
         while (atEntry()) {
             const int32_t line = reader_.line();
@@ -106,7 +139,9 @@ private:
                     showError("ポイント数異常");
                     return false;
                 }
-                if (!skipTokens(reader_, 3) || !readInt(flag) || !skipTokens(reader_, 3)) return false;
+                if (!checkGroup() || !skipTokens(reader_, 2) || !readInt(flag) ||
+                    !skipTokens(reader_, 3))
+                    return false;
                 ++data_.pointCount;
                 continue;
             }
@@ -139,7 +174,7 @@ private:
             const int32_t line = reader_.line();
             int32_t a = 0, b = 0, c = 0, d = 0;
             if (!storing_) {
-                if (!readInt(a) || !readInt(b) || !skipTokens(reader_, 1) || !readInt(d)) return false;
+                if (!readInt(a) || !readInt(b) || !checkGroup() || !readInt(d)) return false;
                 ++data_.edgeCount;
                 continue;
             }

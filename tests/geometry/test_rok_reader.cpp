@@ -1,6 +1,7 @@
 // The ROK reader: what the three passes store, the clamping of references, the palette,
 // groups, and the exact messages of every broken file.
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "engine/core/zovrik3d.h"
 #include "engine/geometry/rok_data.h"
 #include "engine/geometry/rok_reader.h"
 #include "tests/support/message_log.h"
@@ -236,6 +238,20 @@ TEST(RokReader, AssignsFaceGroupsAndCountsGroups) {
     ASSERT_EQ(ReadRok(negative, dir.write("neg.rok", text).c_str()), 1);
     EXPECT_EQ(AssignRokGroups(negative), 1);
     EXPECT_EQ(negative.faces[0].group, -3);
+
+    // The largest group number a file may use, on a point and on an edge.
+    for (const char* where : {"point", "edge"}) {
+        const bool onPoint = std::string(where) == "point";
+        const std::string capped =
+            lines({"POINT", onPoint ? "1 65535 0 0 1 0 0 0" : "1 0 0 0 1 0 0 0",
+                   "2 0 0 0 1 1 0 0", "3 0 0 0 1 0 1 0", "LINE0",
+                   onPoint ? "1 2 0 0" : "1 2 65535 0", "2 3 0 0", "3 1 0 0", "FACE0",
+                   "3 0 1 1 2 3"});
+        TRokData d;
+        ASSERT_EQ(ReadRok(d, dir.write("cap.rok", capped).c_str()), 1) << where;
+        EXPECT_EQ(AssignRokGroups(d), 65536) << where;
+    }
+    EXPECT_THAT(test::messageTexts(), IsEmpty());
 }
 
 TEST(RokReader, ResetEmptiesEverythingButTheAxisCode) {
@@ -310,6 +326,13 @@ TEST(RokReader, BrokenFilesShowTheirMessagesInOrder) {
         {"bad group", lines({"POINT", "1 g 0 0 1 0 0 0", "LINE0", "1 1 0 0", "FACE0",
                              "3 0 1 1 1 1"}),
          {"整数異常 'g'", "Step2 Error"}},
+        // Group numbers above 65535 would make a figure keep tables for every number below.
+        {"point group above the cap", lines({"POINT", "1 65536 0 0 1 0 0 0"}),
+         {"グループ番号異常 '65536'", "Load Error at 2"}},
+        {"point group read as %d", lines({"POINT", "1 0 0 0 1 0 0 0", "2 +70000x 0 0 1 0 0 0"}),
+         {"グループ番号異常 '+70000x'", "Load Error at 3"}},
+        {"edge group above the cap", lines({"POINT", "1 0 0 0 1 0 0 0", "LINE0", "1 1 2147483647 0"}),
+         {"グループ番号異常 '2147483647'", "Load Error at 4"}},
         {"no faces", lines({"POINT", "1 0 0 0 1 0 0 0", "LINE0", "1 1 0 0"}), {"Step2 Error"}},
         {"no edges", lines({"POINT", "1 0 0 0 1 0 0 0", "FACE0"}), {"Step2 Error"}},
         {"nothing at all", header, {"Step2 Error"}},
@@ -361,6 +384,44 @@ TEST(RokReader, AcceptedVariations) {
         EXPECT_EQ(d.faceCount, 1) << name;
         EXPECT_EQ(d.pointCount, 3) << name;
     }
+}
+
+// Through the exports a host calls: huge_group.rok (149 bytes) puts a point in group 20,000,000,
+// which would have the figure keep group tables for twenty million numbers. The file is
+// refused as corrupt and the figure has no groups; a file at the cap still loads.
+TEST(RokReaderExports, FigureFromAFileWithAGroupNumberAboveTheCapHasNoGroups) {
+    std::vector<std::string> shown;
+    _SetMessageHandler(
+        [](const char*, const char* text, void* context) {
+            static_cast<std::vector<std::string>*>(context)->push_back(text);
+        },
+        &shown);
+    test::ScratchDir dir;
+    // Group imports read the ROK file by its base name from the current folder.
+    std::filesystem::copy_file(fixture("huge_group.rok"), dir.file("huge_group.rok"));
+    std::string capped = readFile(fixture("huge_group.rok"));
+    capped.replace(capped.find("20000000"), 8, "65535");
+    dir.write("capped.rok", capped);
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    const int refused = _LoadObjectGroupsRok("huge_group.rok", 0, 1, 1, 90.0);
+    const std::vector<std::string> refusal = shown;
+    shown.clear();
+    const int loaded = _LoadObjectGroupsRok("capped.rok", 0, 1, 1, 90.0);
+    std::filesystem::current_path(previous);
+    test::installMessageLog();
+
+    ASSERT_GE(refused, 0);
+    EXPECT_EQ(_GetnGroup(refused), 0);
+    EXPECT_THAT(refusal, ElementsAre("グループ番号異常 '20000000'", "Load Error at 3"));
+    ASSERT_GE(loaded, 0);
+    EXPECT_THAT(shown, IsEmpty());
+    EXPECT_EQ(_GetnGroup(loaded), 65536);
+    // The face is in group 0; the lone point makes group 65535, which has no faces.
+    EXPECT_EQ(_CheckGroup(loaded, 0), 1);
+    EXPECT_EQ(_CheckGroup(loaded, 65535), 0);
+    _DelObject(loaded);
+    _DelObject(refused);
 }
 
 // Every prefix of a valid file either reads or fails cleanly with a step message last.
