@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "engine/geometry/rok_data.h"
@@ -15,10 +16,15 @@ bool validPoint(const TRokData& data, int point) {
     return point >= 0 && point < static_cast<int>(data.points.size());
 }
 
-// The point's filled slots.
-std::span<TNormalSlot> slotsOf(TRokData& data, int point) {
+// The point's filled slots; none once the slot table has been released.
+template <class Data>
+auto slotsOf(Data& data, int point) {
+    using Slot = std::conditional_t<std::is_const_v<Data>, const TNormalSlot, TNormalSlot>;
     const TPoint3D& p = data.points[point];
-    return {data.normalSlots.data() + p.slots, static_cast<size_t>(p.fillCount)};
+    const size_t begin = static_cast<size_t>(std::max(p.slots, 0));
+    const size_t count = static_cast<size_t>(std::max(p.fillCount, 0));
+    if (begin + count > data.normalSlots.size()) return std::span<Slot>();
+    return std::span<Slot>(data.normalSlots.data() + begin, count);
 }
 
 // The position of face's slot in the point's run (the last one if the face has the point
@@ -52,10 +58,7 @@ bool anyThreeFaceEdge(const std::vector<int32_t>& uses) {
 }  // namespace
 
 int PrepareNormalSlots(TRokData& data) {
-    std::vector<TNormalSlot>().swap(data.normalSlots);
-    std::vector<int8_t>().swap(data.marks);
-    std::vector<int32_t>().swap(data.chain);
-    data.largestUse = 0;
+    ReleaseSmoothingTables(data);
     for (TPoint3D& p : data.points) p.useCount = 0;
     for (const TFace& f : data.faces)
         for (int j = 0; j < faceEdgeCount(f); ++j)
@@ -71,8 +74,10 @@ int PrepareNormalSlots(TRokData& data) {
     if (total > std::numeric_limits<int32_t>::max()) return 0;
     try {
         data.normalSlots.resize(static_cast<size_t>(total));
+        data.faceNormals.resize(data.faces.size());
         data.marks.resize(static_cast<size_t>(data.largestUse));
         data.chain.resize(static_cast<size_t>(data.largestUse));
+        data.ringNormals.resize(static_cast<size_t>(data.largestUse));
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -80,7 +85,8 @@ int PrepareNormalSlots(TRokData& data) {
 }
 
 void FillNormalSlots(TRokData& data, int face, const Vector& normal) {
-    if (face < 0 || face >= static_cast<int>(data.faces.size())) return;
+    if (face < 0 || face >= static_cast<int>(data.faceNormals.size())) return;
+    data.faceNormals[face] = normal;
     const TFace& f = data.faces[face];
     const int n = faceEdgeCount(f);
     for (int j = n - 1; j >= 0; --j) {
@@ -92,7 +98,6 @@ void FillNormalSlots(TRokData& data, int face, const Vector& normal) {
         s.face = face;
         s.next = f.points[(j + 1) % n];
         s.previous = f.points[(j + n - 1) % n];
-        s.normal = normal;
         s.front = -1;
         s.back = -1;
         ++p.fillCount;
@@ -138,9 +143,7 @@ int FrontNormalIndex(TRokData& data, int point, int face, double creaseCosine) {
 
 int BackNormalIndex(const TRokData& data, int point, int face) {
     if (!validPoint(data, point)) return 0;
-    const TPoint3D& p = data.points[point];
-    const std::span<const TNormalSlot> slots{data.normalSlots.data() + p.slots,
-                                             static_cast<size_t>(p.fillCount)};
+    const std::span<const TNormalSlot> slots = slotsOf(data, point);
     const int s = findSlot(slots, face);
     return s >= 0 && slots[s].back >= 0 ? slots[s].back : 0;
 }
@@ -149,7 +152,9 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
     if (!validPoint(data, point)) return 0;
     const std::span<TNormalSlot> slots = slotsOf(data, point);
     const int count = static_cast<int>(slots.size());
-    if (data.marks.size() < slots.size() || data.chain.size() < slots.size()) return 0;
+    if (data.marks.size() < slots.size() || data.chain.size() < slots.size() ||
+        data.ringNormals.size() < slots.size())
+        return 0;
     int8_t* const marks = data.marks.data();
     int32_t* const chain = data.chain.data();
     const Real crease = creaseCosine;
@@ -157,10 +162,18 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
     std::fill(marks, marks + count, int8_t{0});
     const int start = findSlot(slots, face);
     if (start < 0) return 0;
+    // The slots' face normals side by side, as the walks read each of them once per step.
+    Vector* const normals = data.ringNormals.data();
+    for (int i = 0; i < count; ++i) {
+        const int32_t f = slots[i].face;
+        normals[i] = f >= 0 && static_cast<size_t>(f) < data.faceNormals.size()
+                         ? data.faceNormals[f]
+                         : Vector{};
+    }
     marks[start] = 1;
     chain[0] = start;
     int chainLength = 1;
-    const Vector n0 = slots[start].normal;
+    const Vector n0 = normals[start];
     bool wholeRing = true;
 
     // One walk across the edges from the start corner. Going "backward" the neighbour is the
@@ -181,7 +194,7 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
                 const TNormalSlot& s = slots[i];
                 const int32_t sameSide = backward ? s.next : s.previous;
                 const int32_t otherSide = backward ? s.previous : s.next;
-                const Real d = dot(running, s.normal);
+                const Real d = dot(running, normals[i]);
                 if (sameSide == neighbour && d >= best) {
                     candidate = i, sign = 1, best = d, continuation = otherSide;
                 }
@@ -192,7 +205,7 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
             lastBest = best;
             lastCandidate = candidate;
             if (best < -1.0) return;  // no candidate
-            running = sign > 0 ? slots[candidate].normal : -slots[candidate].normal;
+            running = sign > 0 ? normals[candidate] : -normals[candidate];
             if (marks[candidate] != 0) return;
             if (dot(running, n0) < crease) {
                 wholeRing = false;
@@ -210,11 +223,10 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
 
     Vector m = n0;
     for (int k = 1; k < chainLength; ++k) {
-        const TNormalSlot& s = slots[chain[k]];
         if (marks[chain[k]] > 0)
-            m += s.normal;
+            m += normals[chain[k]];
         else
-            m -= s.normal;
+            m -= normals[chain[k]];
     }
     // Faces whose signed normals cancel leave no direction: keep the corner's own face normal.
     const Real len = length(m);

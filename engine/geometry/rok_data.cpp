@@ -28,11 +28,18 @@ void ResetRokData(TRokData& data) {
     TLineList().swap(data.edges);
     TFaceList().swap(data.faces);
     std::vector<uint32_t>().swap(data.palette);
-    std::vector<TNormalSlot>().swap(data.normalSlots);
-    std::vector<int8_t>().swap(data.marks);
-    std::vector<int32_t>().swap(data.chain);
+    ReleaseSmoothingTables(data);
     data.normList.Clear();
     data.reader.Reset();
+}
+
+void ReleaseSmoothingTables(TRokData& data) {
+    std::vector<TNormalSlot>().swap(data.normalSlots);
+    std::vector<Vector>().swap(data.faceNormals);
+    std::vector<int8_t>().swap(data.marks);
+    std::vector<int32_t>().swap(data.chain);
+    std::vector<Vector>().swap(data.ringNormals);
+    data.largestUse = 0;
 }
 
 int AssignRokGroups(TRokData& data) {

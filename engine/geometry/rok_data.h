@@ -11,9 +11,17 @@
 
 namespace zovrik {
 
+// A point's position in stored coordinates. The file's coordinates are read as doubles and
+// the length scale is 1, so doubles hold every stored position exactly, in half the room of
+// extended reals; it is read as a Vector.
+struct PointPosition {
+    double x = 0, y = 0, z = 0;
+    operator Vector() const { return {x, y, z}; }
+};
+
 // One POINT entry. position is in stored coordinates: the file's (x, y, z) as (-z, x, -y).
 struct TPoint3D {
-    Vector position;
+    PointPosition position;
     int32_t line = 0;       // line counter at the start of the entry
     int32_t vertex = 0;     // output vertex index in the mesh being built; -1 not yet emitted
     int32_t fillCount = 0;  // normal slots filled so far
@@ -41,12 +49,13 @@ struct TFace {
     int32_t group = 0;                   // set by AssignRokGroups
 };
 
-// One face corner at a point, as smoothing sees it.
+// One face corner at a point, as smoothing sees it. The face's normal is kept once per face
+// (TRokData::faceNormals), not once per corner: a mesh has about four corners per face and an
+// extended-real normal takes 48 bytes.
 struct TNormalSlot {
     int32_t face = 0;
     int32_t next = 0;      // point that follows this one in the face's corner ring
     int32_t previous = 0;  // point that precedes it
-    Vector normal;         // the face's unit normal in stored coordinates
     int32_t front = -1;    // normal-list entry for the front face at this corner; -1 not yet
     int32_t back = -1;     // entry for the back face
 };
@@ -77,11 +86,15 @@ struct TRokData {
     std::vector<uint32_t> palette;
     // Smoothing: one run of slots per point, points in index order.
     std::vector<TNormalSlot> normalSlots;
+    // Per face, the unit normal its slots were filled with (stored coordinates).
+    std::vector<Vector> faceNormals;
     int32_t largestUse = 0;
     // Per slot of the point being smoothed: 0 unvisited, +1 visited as is, -1 reversed.
     std::vector<int8_t> marks;
     // Slot numbers in visiting order.
     std::vector<int32_t> chain;
+    // Per slot of the point being smoothed, its face's normal, gathered once per corner.
+    std::vector<Vector> ringNormals;
     TNormList normList;
 };
 
@@ -91,6 +104,10 @@ extern const std::array<uint32_t, kDefaultPaletteCount> kDefaultPalette;
 // Empties everything but the axis code: counts to 0, tables, palette, smoothing tables and
 // normal list released, reader reset.
 void ResetRokData(TRokData& data);
+
+// Releases the normal slots, face normals and smoothing working tables. The points keep their
+// fill counts, but with the slot table gone no corner finds a slot until it is prepared again.
+void ReleaseSmoothingTables(TRokData& data);
 
 // Gives every face a group: its first edge's group, or 0 when its edges disagree. Returns
 // the group count (the largest point or edge group, at least 0, plus 1) and keeps it in

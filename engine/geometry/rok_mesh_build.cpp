@@ -33,8 +33,8 @@ Vec3f outputCoordinates(const Vector& v) {
     return {static_cast<float>(v.x), static_cast<float>(v.z), static_cast<float>(v.y)};
 }
 
-// The tables of one build: output vertices, face data and which faces take part. All are
-// sized once at the start, so emitting never reallocates.
+// The tables of one build: output vertices, face data, which faces take part and their
+// colours. All are sized once at the start, so emitting never reallocates.
 class MeshTables {
 public:
     explicit MeshTables(TRokData& data) : data_(data) {}
@@ -46,6 +46,7 @@ public:
             // Front and back face: 2 × (1 + 2 × 4) entries, and the final 0.
             faceData_.reserve(18 * faces + 2);
             takingPart_.assign(faces, 0);
+            colours_.reserve(faces);
         } catch (const std::bad_alloc&) {
             return false;
         }
@@ -56,7 +57,14 @@ public:
 
     std::vector<uint8_t>& takingPart() { return takingPart_; }
 
-    void beginFace(int corners) { faceData_.push_back(corners); }
+    // The front face of ROK face f; its back face follows with beginBackFace.
+    void beginFrontFace(int f) {
+        const TFace& face = data_.faces[f];
+        takingPart_[f] = 1;
+        colours_.push_back(face.color);
+        faceData_.push_back(face.edgeCount);
+    }
+    void beginBackFace(int corners) { faceData_.push_back(corners); }
 
     void addCorner(int point, int32_t normal) {
         TPoint3D& p = data_.points[point];
@@ -89,10 +97,8 @@ private:
         const platform::FaceArray faces = mesh.getFaces();
         const std::vector<uint32_t>& palette = data_.palette;
         int meshFace = firstFace;
-        for (size_t f = 0; f < takingPart_.size(); ++f) {
-            if (!takingPart_[f]) continue;
+        for (const int32_t index : colours_) {
             // An index outside the palette gets entry 0.
-            const int32_t index = data_.faces[f].color;
             const uint32_t c = index >= 0 && static_cast<size_t>(index) < palette.size()
                                    ? palette[index]
                                    : (palette.empty() ? kDefaultPalette[0] : palette[0]);
@@ -108,7 +114,20 @@ private:
     std::vector<Vec3f> vertices_;
     std::vector<int32_t> faceData_;
     std::vector<uint8_t> takingPart_;
+    std::vector<int32_t> colours_;  // palette index per emitted ROK face, in face order
 };
+
+// A build that may use up its data: the whole-object import empties the TRokData after the
+// build anyway, so it lets each table go as soon as the build is done with it and the
+// tables do not all sit beside the finished mesh. Per-group builds keep everything.
+enum class Tables { kKeep, kUseUp };
+
+void releaseEdges(TRokData& data) { TLineList().swap(data.edges); }
+
+void releasePointsAndFaces(TRokData& data) {
+    TPoint3DList().swap(data.points);
+    TFaceList().swap(data.faces);
+}
 
 // The normal list's capacity: perFace entries per face, refused past 32 bits.
 bool normalCapacity(const TRokData& data, int perFace, int& capacity) {
@@ -118,67 +137,55 @@ bool normalCapacity(const TRokData& data, int perFace, int& capacity) {
     return true;
 }
 
+int buildFlat(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
+              std::optional<GroupMask> groupMask, Tables tables);
+int buildSmooth(TRokData& data, platform::MeshBuilder& mesh, bool optimise, bool removeFaces,
+                double creaseCosine, std::optional<GroupMask> groupMask, Tables tables);
+
 int buildChosen(TRokData& data, platform::MeshBuilder& mesh, bool optimise, bool removeFaces,
-                bool smoothing, double creaseCosine, std::optional<GroupMask> groupMask) {
+                bool smoothing, double creaseCosine, std::optional<GroupMask> groupMask,
+                Tables tables) {
     if (smoothing && creaseCosine != 0.0) {
-        const int ok = BuildSmoothMesh(data, mesh, optimise, removeFaces, creaseCosine, groupMask);
+        const int ok =
+            buildSmooth(data, mesh, optimise, removeFaces, creaseCosine, groupMask, tables);
         if (!ok) showError("makeFlatPlane Error");
         return ok;
     }
-    const int ok = BuildFlatMesh(data, mesh, optimise, groupMask);
+    const int ok = buildFlat(data, mesh, optimise, groupMask, tables);
     if (!ok) showError("makeSmoothPlane Error");
     return ok;
 }
 
-}  // namespace
-
-int BuildRokMesh(TRokData& data, const char* fileName, platform::MeshBuilder& mesh,
-                 bool optimise, bool removeFaces, bool smoothing, double creaseCosine) {
-    if (!ReadRok(data, fileName)) return 0;
-    const int ok =
-        buildChosen(data, mesh, optimise, removeFaces, smoothing, creaseCosine, std::nullopt);
-    ResetRokData(data);
-    return ok;
-}
-
-int BuildRokGroupMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
-                      bool removeFaces, bool smoothing, double creaseCosine, GroupMask groupMask) {
-    const int ok =
-        buildChosen(data, mesh, optimise, removeFaces, smoothing, creaseCosine, groupMask);
-    if (!ok) ResetRokData(data);
-    return ok;
-}
-
-int BuildFlatMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
-                  std::optional<GroupMask> groupMask) {
+int buildFlat(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
+              std::optional<GroupMask> groupMask, Tables use) {
     if (data.faces.empty() || data.points.empty()) return 0;
     MeshTables tables(data);
     int capacity = 0;
     if (!tables.allocate() || !normalCapacity(data, 2, capacity)) return 0;
     if (!data.normList.Init(capacity, optimise ? 1 : 0)) return 0;
+    if (use == Tables::kUseUp) releaseEdges(data);
 
-    std::vector<uint8_t>& takingPart = tables.takingPart();
     for (size_t f = 0; f < data.faces.size(); ++f) {
         const TFace& face = data.faces[f];
         Vector normal;
         if (!RokFaceNormal(data, static_cast<int>(f), normal) || !groupTakesPart(groupMask, face.group))
             continue;
-        takingPart[f] = 1;
         const int n = face.edgeCount;
-        tables.beginFace(n);
+        tables.beginFrontFace(static_cast<int>(f));
         const int32_t front = data.normList.AddNormal(normal);
         for (int j = n - 1; j >= 0; --j) tables.addCorner(face.points[j], front);
-        tables.beginFace(n);
+        tables.beginBackFace(n);
         const int32_t back = data.normList.AddNormal(-normal);
         for (int j = 0; j < n; ++j) tables.addCorner(face.points[j], back);
     }
+    if (use == Tables::kUseUp) releasePointsAndFaces(data);
     const bool ok = tables.handOver(mesh);
     data.normList.Clear();
     return ok ? 1 : 0;
 }
 
-int BuildSmoothMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
-                    bool removeFaces, double creaseCosine, std::optional<GroupMask> groupMask) {
+int buildSmooth(TRokData& data, platform::MeshBuilder& mesh, bool optimise, bool removeFaces,
+                double creaseCosine, std::optional<GroupMask> groupMask, Tables use) {
     if (data.faces.empty() || data.points.empty()) return 0;
     MeshTables tables(data);
     int capacity = 0;
@@ -215,19 +222,24 @@ int BuildSmoothMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
             if (takingPart[f] && RokFaceNormal(data, f, normal)) FillNormalSlots(data, f, normal);
         }
     }
+    if (use == Tables::kUseUp) releaseEdges(data);
 
     for (int f = 0; f < faceCount; ++f) {
         if (!takingPart[f]) continue;
         const TFace& face = data.faces[f];
         const int n = face.edgeCount;
-        tables.beginFace(n);
+        tables.beginFrontFace(f);
         for (int j = n - 1; j >= 0; --j)
             tables.addCorner(face.points[j],
                              FrontNormalIndex(data, face.points[j], f, creaseCosine));
-        tables.beginFace(n);
+        tables.beginBackFace(n);
         for (int j = 0; j < n; ++j)
             tables.addCorner(face.points[j], BackNormalIndex(data, face.points[j], f));
     }
+    // The slots are read only while faces are emitted; the next smoothed build prepares them
+    // again.
+    ReleaseSmoothingTables(data);
+    if (use == Tables::kUseUp) releasePointsAndFaces(data);
     const bool ok = tables.handOver(mesh);
     data.normList.Clear();
     if (!ok) return 0;
@@ -236,11 +248,40 @@ int BuildSmoothMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
     return 1;
 }
 
+}  // namespace
+
+int BuildRokMesh(TRokData& data, const char* fileName, platform::MeshBuilder& mesh,
+                 bool optimise, bool removeFaces, bool smoothing, double creaseCosine) {
+    if (!ReadRok(data, fileName)) return 0;
+    const int ok = buildChosen(data, mesh, optimise, removeFaces, smoothing, creaseCosine,
+                               std::nullopt, Tables::kUseUp);
+    ResetRokData(data);
+    return ok;
+}
+
+int BuildRokGroupMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
+                      bool removeFaces, bool smoothing, double creaseCosine, GroupMask groupMask) {
+    const int ok = buildChosen(data, mesh, optimise, removeFaces, smoothing, creaseCosine,
+                               groupMask, Tables::kKeep);
+    if (!ok) ResetRokData(data);
+    return ok;
+}
+
+int BuildFlatMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
+                  std::optional<GroupMask> groupMask) {
+    return buildFlat(data, mesh, optimise, groupMask, Tables::kKeep);
+}
+
+int BuildSmoothMesh(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
+                    bool removeFaces, double creaseCosine, std::optional<GroupMask> groupMask) {
+    return buildSmooth(data, mesh, optimise, removeFaces, creaseCosine, groupMask, Tables::kKeep);
+}
+
 bool RokFaceNormal(const TRokData& data, int face, Vector& normal) {
     if (face < 0 || face >= static_cast<int>(data.faces.size())) return false;
     const TFace& f = data.faces[face];
     if (!usableRing(data, f)) return false;
-    auto at = [&](int j) { return data.points[f.points[j]].position; };
+    auto at = [&](int j) -> Vector { return data.points[f.points[j]].position; };
     Vector u, v;
     if (f.edgeCount >= 4) {
         u = at(2) - at(0);

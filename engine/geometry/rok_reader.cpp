@@ -13,8 +13,8 @@ namespace {
 
 // Keywords and numbers are tokens of at most 31 bytes.
 constexpr int kTokenCapacity = TRokFile::kNumberCapacity;
-// Stored coordinates are the file's times this factor.
-constexpr Real kLengthScale = 1.0;
+// Stored coordinates are the file's times this factor. Being 1, it keeps them doubles.
+constexpr double kLengthScale = 1.0;
 // The largest group number a file may use. Groups become the parts of a figure, at most four
 // to a part, so real files number a few dozen; the cap leaves room for sparse numbering while
 // the tables a figure keeps per group number (a mesh slot and flags each, about 1 MB at the
@@ -159,7 +159,7 @@ private:
             reader_.ReadReal(y);
             reader_.ReadReal(z);
             TPoint3D& p = data_.points[number - 1];
-            p.position = Vector{-Real(z), Real(x), -Real(y)} * kLengthScale;
+            p.position = PointPosition{-z * kLengthScale, x * kLengthScale, -y * kLengthScale};
             p.line = line;
             p.vertex = -1;
             p.fillCount = 0;
