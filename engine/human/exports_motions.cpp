@@ -123,7 +123,8 @@ ZOVRIK_API int _rotPartABSHumanMoveList(int object, const char* name, int part, 
         const int p = i < model.partCount() ? model.parentOf(i) : -1;
         return p < limit ? p : -1;
     };
-    return rotatePoseInModelAxes(pose, part, {w, x, y, z}, parentOf);
+    return turnPartInModelAxes(pose.count(), part, {w, x, y, z},
+                               [&](int i) -> Rotation& { return pose[i]; }, parentOf);
 }
 
 ZOVRIK_API int _InitPartABSHumanMoveList(int object, const char* name, int part, int key) {

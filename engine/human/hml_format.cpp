@@ -14,8 +14,6 @@ namespace {
 
 // Every HML line fits 63 bytes.
 constexpr int kLineCapacity = 64;
-// Larger part counts are refused rather than allocated.
-constexpr int kMaxHmlParts = 100000;
 
 int magicVersion(const char* line) {
     static const char* const kMagics[] = {"HML000", "HML001", "HML002", "HML003"};
@@ -84,7 +82,7 @@ int THumanModel::ReadHML(TRokFile& reader) {
             scan::real(p, scale_);
         }
         if (count < 1) continue;
-        if (count > kMaxHmlParts) return 0;
+        if (!acceptPartCount(count)) return 0;
 
         releaseParts();
         resizeParts(count, false);

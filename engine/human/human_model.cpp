@@ -10,6 +10,7 @@
 #include "engine/geometry/rok_data.h"
 #include "engine/geometry/rok_mesh_build.h"
 #include "engine/geometry/rok_reader.h"
+#include "engine/platform/message_box.h"
 
 namespace zovrik {
 
@@ -32,6 +33,12 @@ const DefaultPart kDefaultSkeleton[kDefaultPartCount] = {
     {"\x8d\xb6\x91\xab", 12, 15},               // 左足
     {"\x89\x45\x91\xab", 13, 14},               // 右足
 };
+
+bool acceptPartCount(int count) {
+    if (count <= kMaxParts) return true;
+    showError("パーツ数%dは上限%dを超えています。", count, kMaxParts);
+    return false;
+}
 
 // ---- PartFrame, THumanPart, TGroupParts ----------------------------------------------------
 
@@ -100,6 +107,8 @@ std::string upperExtension(std::string_view base) {
 
 int THumanModel::ImportRokGroups(const char* fileName, bool optimise, bool removeFaces,
                                  bool smoothing, double angle) {
+    const std::string_view base = baseName(fileName ? fileName : "");
+    if (base.size() >= sizeof rokName_) return 0;
     detachMeshes();
     groupMeshes_.release();
     currentPose_.release();
@@ -108,7 +117,6 @@ int THumanModel::ImportRokGroups(const char* fileName, bool optimise, bool remov
     smoothing_ = smoothing;
     smoothingAngle_ = angle;
     smoothingCosine_ = std::cos(angle * std::numbers::pi / 180.0);
-    const std::string_view base = baseName(fileName ? fileName : "");
     copyName(rokName_, base);
     if (upperExtension(base) != "ROK") return 0;
     releaseOriginMark();
@@ -176,7 +184,8 @@ void THumanModel::resizeParts(int count, bool keepFrames) {
         fresh[static_cast<size_t>(i)].copyAllButFrame(old);
         if (keepFrames) fresh[static_cast<size_t>(i)].frame = std::move(old.frame);
     }
-    parts_ = std::move(fresh);  // the old parts take their frames out of the scene
+    detachPartFrames(parts_);
+    parts_ = std::move(fresh);
     partCount_ = count;
     const size_t n = static_cast<size_t>(count);
     ancestors_.assign(n, 0);
@@ -188,7 +197,17 @@ void THumanModel::resizeParts(int count, bool keepFrames) {
     currentPose_.sizeTo(count);
 }
 
+void THumanModel::detachPartFrames(std::vector<THumanPart>& parts) {
+    if (!rootFrame_) return;
+    std::vector<platform::Frame*> frames;
+    frames.reserve(parts.size());
+    for (const THumanPart& part : parts)
+        if (part.frame) frames.push_back(part.frame.get());
+    rootFrame_->detachChildren(frames);
+}
+
 void THumanModel::releaseParts() {
+    detachPartFrames(parts_);
     parts_.clear();
     parts_.shrink_to_fit();
     partCount_ = 0;
@@ -220,18 +239,18 @@ void THumanModel::NewDefaultSkeleton() {
 
 int THumanModel::ModifySkeleton(int count, const int* parents, const int* mirrors,
                                 const char* names) {
-    if (count < 1 || count > kMaxModifiedParts || !parents || !mirrors) return 0;
+    if (count < 1 || count > kMaxParts || !parents || !mirrors) return 0;
     for (int i = 0; i < count; ++i)
         if (parents[i] < -1 || parents[i] >= count || mirrors[i] < -1 || mirrors[i] >= count)
             return 0;
-    // The i-th LF-separated line names part i; every one must fit its field whole.
+    // The i-th LF-separated line names part i; every one must be a name an HML file carries.
     std::vector<std::string_view> lines(static_cast<size_t>(count));
     std::string_view text = names ? names : "";
     for (int i = 0; i < count && !text.empty(); ++i) {
         const size_t lf = text.find('\n');
         lines[static_cast<size_t>(i)] = text.substr(0, lf);
         text = lf == std::string_view::npos ? std::string_view{} : text.substr(lf + 1);
-        if (lines[static_cast<size_t>(i)].size() >= static_cast<size_t>(kPartNameCapacity)) return 0;
+        if (!isStorablePartName(lines[static_cast<size_t>(i)])) return 0;
     }
 
     detachMeshes();
@@ -293,10 +312,12 @@ void THumanModel::detachMeshes() {
             if (auto* mesh = groupMeshes_.mesh(g)) rootFrame_->deleteVisual(mesh);
         return;
     }
+    // A part frame carries group meshes and nothing else, so each sheds all its visuals: the
+    // cost follows what hangs there, not parts times groups.
     for (THumanPart& part : parts_) {
         if (!part.frame) continue;
-        for (int g = 0; g < groups; ++g)
-            if (auto* mesh = groupMeshes_.mesh(g)) part.frame->deleteVisual(mesh);
+        const auto& visuals = part.frame->visuals();
+        while (!visuals.empty()) part.frame->deleteVisual(visuals.back().get());
     }
 }
 
@@ -344,7 +365,10 @@ void TZidezeza3Z::ResizeListsToPartCount() {
 
 void TZidezeza3Z::NewHML() {
     model.NewDefaultSkeleton();
-    ResizeListsToPartCount();
+    // New poses and motions get the 16 rotations; those of a larger figure keep all theirs, so
+    // going back to the default skeleton loses nothing the lists hold.
+    poses.growAll(model.partCount());
+    motions.growAll(model.partCount());
 }
 
 int TZidezeza3Z::ModHML(int count, const int* parents, const int* mirrors, const char* names) {

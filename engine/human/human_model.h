@@ -19,6 +19,7 @@
 #include "engine/geometry/rok_file.h"
 #include "engine/human/human_motion.h"
 #include "engine/human/human_pose.h"
+#include "engine/human/name_check.h"
 #include "engine/human/name_field.h"
 #include "engine/platform/frame.h"
 #include "engine/platform/mesh_builder.h"
@@ -43,8 +44,14 @@ inline constexpr int kSideCentre = 0;
 inline constexpr int kSideLeft = 1;
 inline constexpr int kSideRight = 2;
 
-// _ModHML accepts skeletons of 1 to this many parts.
-inline constexpr int kMaxModifiedParts = 100;
+// The most parts a model may have, on every path: the HML reader (files and P3D blocks) and
+// _ModHML alike, so that a model that loads can always be edited and saved again.
+inline constexpr int kMaxParts = 100000;
+
+// For the readers: true when a declared part count is within kMaxParts. Otherwise shows
+// "パーツ数%dは上限%dを超えています。" and returns false; the read then fails like that of any
+// damaged file, and the load shows its own message after this one.
+bool acceptPartCount(int count);
 
 // The default 16-part skeleton: names (CP932) with parents and mirror partners.
 struct DefaultPart {
@@ -133,7 +140,8 @@ public:
     // Imports the groups of a ROK file: one mesh per group on the root frame. 0 only when
     // fileName does not have the ROK extension; an unreadable file gives a model without groups
     // (the readers have shown their messages) and 1. The file is read by its base name in the
-    // current directory, found case-insensitively when the exact name is missing.
+    // current directory, found case-insensitively when the exact name is missing. A base name
+    // longer than the 63 bytes its field holds also gives 0: cut, it would name another file.
     int ImportRokGroups(const char* fileName, bool optimise, bool removeFaces, bool smoothing,
                         double angle);
     // Empties the model before an HML read; the root frame and the display state stay.
@@ -152,8 +160,8 @@ public:
     // their groups, sides, joints, rotations and frames.
     void NewDefaultSkeleton();
     // _ModHML: count parts with the given parents, mirrors and LF-separated names. 0, changing
-    // nothing, for a count outside 1..100, a parent or mirror outside -1..count-1, a null array
-    // or a name longer than 31 bytes.
+    // nothing, for a count outside 1..kMaxParts, a parent or mirror outside -1..count-1, a null
+    // array or a name an HML file cannot carry (isStorablePartName).
     int ModifySkeleton(int count, const int* parents, const int* mirrors, const char* names);
     // _GetHML: 0 without parts, or when the names and their terminator do not fit capacity
     // bytes (the buffer then holds the first capacity bytes of the text, unterminated).
@@ -224,6 +232,9 @@ private:
     // everything but, when keepFrames is false, their frames.
     void resizeParts(int count, bool keepFrames);
     void releaseParts();
+    // Takes the frames of parts out of the root frame's children in one pass, before those
+    // parts are destroyed (one at a time, each would search and shift the children).
+    void detachPartFrames(std::vector<THumanPart>& parts);
     void detachMeshes();    // by the display state
     void attachToParts();   // part frames made where missing
     void enterPartStates(); // from a state below 3: detach, attach to the parts

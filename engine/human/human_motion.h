@@ -14,6 +14,7 @@
 #include "engine/geometry/rok_file.h"
 #include "engine/human/human_pose.h"
 #include "engine/human/name_field.h"
+#include "engine/human/named_list.h"
 
 namespace zovrik {
 
@@ -72,44 +73,30 @@ private:
     uint64_t revision_ = 0;
 };
 
-// The motions of one human object, in insertion order. Lookups find the first motion of a
-// name; a given name is compared as its 64-byte field would store it (cut after 63 bytes on a
-// whole character).
-class THumanMoveList {
+// The motions of one human object, in insertion order (named_list.h: find, at, nameAt, rename,
+// remove, clear). Lookups find the first motion of a name, compared whole, byte for byte.
+class THumanMoveList : public TNamedList<THumanMoveElement> {
 public:
     // An empty list of part count 16 (the default skeleton's).
     THumanMoveList() = default;
-    ~THumanMoveList() { clear(); }
-    THumanMoveList(const THumanMoveList&) = delete;
-    THumanMoveList& operator=(const THumanMoveList&) = delete;
 
     // The number of rotations in every key.
     int partCount() const { return partCount_; }
     // Sets the part count and resizes every key of every motion to it, keeping the first
     // rotations and filling new ones with the identity.
     void resizeAll(int partCount);
+    // Sets the part count for new motions and grows every motion with fewer rotations per key
+    // to it; a motion with more keeps them all.
+    void growAll(int partCount);
 
-    THumanMoveElement* head() const { return head_.get(); }
-    int size() const;
-    // The n-th motion (from 0), or null.
-    THumanMoveElement* at(int n) const;
-    // The first motion of that name, or null.
-    THumanMoveElement* find(std::string_view name) const;
     // Appends a motion of that name (cut to its field) with keyCount keys of the list's part
     // count.
     THumanMoveElement& append(std::string_view name, int keyCount);
-    void clear();
 
     // _AddHumanMoveListNew: appends "新規のポーズ" with repeat flag 1, keyCount identity keys and
     // the period, unless the last motion already has that name. A key count outside
     // 1..kMaxMotionKeys adds nothing.
     void addNew(int keyCount, double period);
-    // The n-th name (from 0) into a 64-byte buffer; 0 for n out of range.
-    int nameAt(int n, char* buffer) const;
-    // 0 when a motion already has the new name or none has the old one.
-    int rename(std::string_view oldName, std::string_view newName);
-    // Removes the first motion with the name; 0 when none has it.
-    int remove(std::string_view name);
 
     // MOV: reads "MOV000", "MOV001" or "MOV002" text from reader (positioned at the magic
     // line), appending its motions. 1, or 0 for an unknown magic (nothing appended) or at the
@@ -124,31 +111,8 @@ public:
     int LoadMOV(const char* fileName);
 
 private:
-    std::unique_ptr<THumanMoveElement> head_;
-    THumanMoveElement* last_ = nullptr;  // the tail, so file reads append in constant time
     TRokFile reader_;
     int partCount_ = 16;
 };
-
-// Turns part of pose by r in model axes: r is carried through the part's ancestors (from the
-// root down, each by conj(Q(a)) · r · Q(a) with Q the pose's own rotations), then the part's
-// rotation becomes r · Q(part). parentOf gives a part's parent or -1 and is asked only for
-// parts of the pose. 0 for a part outside the pose or a cyclic chain.
-template <typename ParentOf>
-int rotatePoseInModelAxes(THumanPause& pose, int part, const Rotation& r, ParentOf parentOf) {
-    const int count = pose.count();
-    if (count < 1 || part < 0 || part >= count) return 0;
-    // The chain, parent first; count entries mean a cycle.
-    std::vector<int> ancestors;
-    for (int a = parentOf(part); a != -1; a = parentOf(a)) {
-        ancestors.push_back(a);
-        if (static_cast<int>(ancestors.size()) == count) return 0;
-    }
-    Rotation turned = r;
-    for (auto a = ancestors.rbegin(); a != ancestors.rend(); ++a)
-        turned = conjugate(pose[*a]) * turned * pose[*a];
-    pose[part] = turned * pose[part];
-    return 1;
-}
 
 }  // namespace zovrik

@@ -26,60 +26,33 @@ void THumanPause::resetTo(int count) {
 // ---- THumanPauseList ---------------------------------------------------------------------------
 
 namespace {
-std::string_view poseName(std::string_view name) { return fittedName(name, kPoseNameCapacity); }
-
 Rotation rotationAt(const Real* values, int i) {
     const Real* q = values + 4 * static_cast<ptrdiff_t>(i);
     return {q[0], q[1], q[2], q[3]};
 }
 }  // namespace
 
-void THumanPauseList::clear() {
-    // One at a time, so that a long list never recurses through its links.
-    while (head_) head_ = std::move(head_->next);
-    last_ = nullptr;
-}
-
 void THumanPauseList::resizeAll(int partCount) {
     partCount_ = partCount;
     for (THumanPauseElement* e = head_.get(); e; e = e->next.get()) e->pose.resizeKeeping(partCount);
 }
 
-int THumanPauseList::size() const {
-    int n = 0;
-    for (const THumanPauseElement* e = head_.get(); e; e = e->next.get()) ++n;
-    return n;
-}
-
-THumanPauseElement* THumanPauseList::find(std::string_view name) const {
-    const std::string_view key = poseName(name);
+void THumanPauseList::growAll(int partCount) {
+    partCount_ = partCount;
     for (THumanPauseElement* e = head_.get(); e; e = e->next.get())
-        if (key == e->name) return e;
-    return nullptr;
+        if (e->pose.count() < partCount) e->pose.resizeKeeping(partCount);
 }
 
 THumanPauseElement& THumanPauseList::append(std::string_view name, int count) {
     auto element = std::make_unique<THumanPauseElement>();
     copyName(element->name, name);
     element->pose.resetTo(count);
-    THumanPauseElement* added = element.get();
-    (last_ ? last_->next : head_) = std::move(element);
-    last_ = added;
-    return *added;
+    return link(std::move(element));
 }
 
 void THumanPauseList::addNew() {
     if (last_ && std::strcmp(last_->name, kNewPoseName) == 0) return;
     append(kNewPoseName, partCount_);
-}
-
-int THumanPauseList::nameAt(int n, char* buffer) const {
-    if (n < 0 || !buffer) return 0;
-    const THumanPauseElement* e = head_.get();
-    for (int i = 0; i < n && e; ++i) e = e->next.get();
-    if (!e) return 0;
-    std::memcpy(buffer, e->name, std::strlen(e->name) + 1);
-    return 1;
 }
 
 int THumanPauseList::getPose(std::string_view name, int n, Real* rotations, Real* root3) const {
@@ -108,54 +81,19 @@ int THumanPauseList::setPose(std::string_view name, int n, const Real* rotations
     return 1;
 }
 
-int THumanPauseList::rename(std::string_view oldName, std::string_view newName) {
-    if (find(newName)) return 0;
-    THumanPauseElement* e = find(oldName);
-    if (!e) return 0;
-    copyName(e->name, newName);
-    return 1;
-}
-
-int THumanPauseList::remove(std::string_view name) {
-    const std::string_view key = poseName(name);
-    THumanPauseElement* previous = nullptr;
-    for (std::unique_ptr<THumanPauseElement>* link = &head_; *link; link = &(*link)->next) {
-        if (key != (*link)->name) {
-            previous = link->get();
-            continue;
-        }
-        std::unique_ptr<THumanPauseElement> gone = std::move(*link);
-        *link = std::move(gone->next);
-        if (last_ == gone.get()) last_ = previous;
-        return 1;
-    }
-    return 0;
-}
-
 int THumanPauseList::rotatePartInModelAxes(std::string_view name, int part, const Rotation& r,
                                            const int* parents, int parentCount) {
     THumanPauseElement* e = find(name);
     if (!e) return 0;
     THumanPause& q = e->pose;
-    const int count = q.count();
-    if (count < 1 || part < 0 || part >= count) return 0;
     // The chain follows the model's parents; a parent that is not a part of both the model and
     // the pose ends it.
-    const int limit = std::min(count, parentCount);
+    const int limit = std::min(q.count(), parentCount);
     auto parentOf = [&](int i) {
         const int p = i < parentCount ? parents[i] : -1;
         return p >= 0 && p < limit ? p : -1;
     };
-    std::vector<int> ancestors;
-    for (int a = parentOf(part); a != -1; a = parentOf(a)) {
-        ancestors.push_back(a);
-        if (static_cast<int>(ancestors.size()) == count) return 0;  // a cycle
-    }
-    Rotation turned = r;
-    for (auto a = ancestors.rbegin(); a != ancestors.rend(); ++a)
-        turned = conjugate(q[*a]) * turned * q[*a];
-    q[part] = turned * q[part];
-    return 1;
+    return turnPartInModelAxes(q.count(), part, r, [&](int i) -> Rotation& { return q[i]; }, parentOf);
 }
 
 int THumanPauseList::CopyNamedPose(std::string_view name, THumanPause& pose, Vector& root) const {
@@ -219,8 +157,11 @@ void THumanModel::ShowPose(int count, const Real* rotations, const Vector* root)
 void THumanModel::ShowPoseWithRoot(const THumanPause& pose, const Vector& root) {
     enterPartStates();
     displayState_ = kDisplayPose;
+    // Parts the pose has no rotation for get the identity (their standard posture), not what
+    // was shown before.
     const int n = std::min({pose.count(), partCount_, currentPose_.count()});
     for (int i = 0; i < n; ++i) currentPose_[i] = pose[i];
+    for (int i = std::max(n, 0); i < currentPose_.count(); ++i) currentPose_[i] = Rotation::identity();
     if (partCount_ < 1) return;
     placePartFrames(true, root * static_cast<Real>(scale_));
 }
@@ -286,20 +227,10 @@ bool THumanModel::placePartFrames(bool posed, const Vector& offset) {
 // ---- Editing the standard pose ---------------------------------------------------------------------
 
 int THumanModel::RotatePartInModelAxes(int part, const Rotation& r) {
-    if (partCount_ < 1 || part < 0 || part >= partCount_) return 0;
-    int length = 0;
-    for (int a = parentOf(part); a != -1; a = parentOf(a)) {
-        ancestors_[static_cast<size_t>(length++)] = a;
-        if (length == partCount_) return 0;  // a cycle
-    }
-    Rotation turned = r;
-    for (int j = length - 1; j >= 0; --j) {
-        const Rotation& s = parts_[static_cast<size_t>(ancestors_[static_cast<size_t>(j)])].standard;
-        turned = conjugate(s) * turned * s;
-    }
-    Rotation& standard = parts_[static_cast<size_t>(part)].standard;
-    standard = turned * standard;
-    return 1;
+    return turnPartInModelAxes(
+        partCount_, part, r,
+        [&](int i) -> Rotation& { return parts_[static_cast<size_t>(i)].standard; },
+        [&](int i) { return parentOf(i); });
 }
 
 void THumanModel::MoveJoint(int part, const Vector& d) {

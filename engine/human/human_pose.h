@@ -11,6 +11,7 @@
 #include "engine/core/vector.h"
 #include "engine/geometry/rok_file.h"
 #include "engine/human/name_field.h"
+#include "engine/human/named_list.h"
 
 namespace zovrik {
 
@@ -43,6 +44,31 @@ private:
     std::vector<Rotation> rotations_;
 };
 
+// Turns part by r in model axes, so that the part, as seen in the model, turns by r about its
+// joint while its ancestors stay where they are: r is carried through the part's ancestors from
+// the root down (r = conj(X(a)) · r · X(a)), then the part's rotation becomes r · X(part), not
+// normalised. X(i) is rotationOf(i), a reference to part i's rotation (a standard rotation, or a
+// pose's); parentOf(i) gives part i's parent or -1 and is asked only for parts below count.
+// 0, changing nothing, for a part outside 0..count-1 or a cyclic chain (count ancestors).
+template <typename RotationOf, typename ParentOf>
+int turnPartInModelAxes(int count, int part, const Rotation& r, RotationOf&& rotationOf,
+                        ParentOf&& parentOf) {
+    if (count < 1 || part < 0 || part >= count) return 0;
+    std::vector<int> ancestors;  // parent first
+    for (int a = parentOf(part); a != -1; a = parentOf(a)) {
+        ancestors.push_back(a);
+        if (static_cast<int>(ancestors.size()) == count) return 0;
+    }
+    Rotation turned = r;
+    for (auto a = ancestors.rbegin(); a != ancestors.rend(); ++a) {
+        const Rotation& x = rotationOf(*a);
+        turned = conjugate(x) * turned * x;
+    }
+    Rotation& own = rotationOf(part);
+    own = turned * own;
+    return 1;
+}
+
 // One named pose.
 struct THumanPauseElement {
     char name[kPoseNameCapacity] = {};  // Shift-JIS, compared byte for byte
@@ -51,48 +77,35 @@ struct THumanPauseElement {
     Vector root;  // translation of the whole figure
 };
 
-// The named poses of one human object, in insertion order. Names are not unique by
-// themselves, but renaming refuses a name already present; lookups find the first pose of a
-// name. Every operation that takes a pose name compares it as its 64-byte field would store
-// it (cut after 63 bytes on a whole character).
-class THumanPauseList {
+// The named poses of one human object, in insertion order (named_list.h: find, at, nameAt,
+// rename, remove, clear). Names are not unique by themselves, but renaming refuses a name
+// already present; lookups find the first pose of a name, compared whole, byte for byte.
+class THumanPauseList : public TNamedList<THumanPauseElement> {
 public:
     // A pose list with part count 16 (the default skeleton's).
     THumanPauseList() = default;
-    ~THumanPauseList() { clear(); }
-    THumanPauseList(const THumanPauseList&) = delete;
-    THumanPauseList& operator=(const THumanPauseList&) = delete;
 
     // The size given to new poses.
     int partCount() const { return partCount_; }
     // Sets the part count and resizes every pose to it, keeping the first rotations.
     void resizeAll(int partCount);
+    // Sets the part count for new poses and grows every pose with fewer rotations to it; a
+    // pose with more keeps them all.
+    void growAll(int partCount);
 
-    THumanPauseElement* head() const { return head_.get(); }
-    int size() const;
-    // The first pose of that name, or null.
-    THumanPauseElement* find(std::string_view name) const;
     // Appends a pose of that name (cut to its field) with root 0, 0, 0 and count identity
     // rotations.
     THumanPauseElement& append(std::string_view name, int count);
-    // Destroys every pose.
-    void clear();
 
     // _addNewHumanPauseList: appends "新規のポーズ" with identity rotations unless the last pose
     // already has that name.
     void addNew();
-    // The n-th name (from 0) into a 64-byte buffer; 0 for n out of range.
-    int nameAt(int n, char* buffer) const;
     // Copies the root position and the first min(n, pose count) rotations (w, x, y, z per
     // rotation); 0 when no pose has the name.
     int getPose(std::string_view name, int n, Real* rotations, Real* root3) const;
     // Sets the root, the first min(n, pose count) rotations and every further one to the
     // identity; 0 when no pose has the name.
     int setPose(std::string_view name, int n, const Real* rotations, const Vector& root);
-    // 0 when a pose already has the new name or none has the old one.
-    int rename(std::string_view oldName, std::string_view newName);
-    // Removes the first pose with the name; 0 when none has it.
-    int remove(std::string_view name);
     // Turns part of the named pose by r in model axes, the chain of ancestors given by the
     // model's parents (parentCount entries). 0 for a missing name, a part outside the pose, or
     // a cyclic chain.
@@ -115,8 +128,6 @@ public:
     int LoadHPS(const char* fileName);
 
 private:
-    std::unique_ptr<THumanPauseElement> head_;
-    THumanPauseElement* last_ = nullptr;  // the tail, so file reads append in constant time
     TRokFile reader_;
     int partCount_ = 16;
 };

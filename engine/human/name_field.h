@@ -41,11 +41,6 @@ inline void copyName(char (&field)[N], std::string_view text) {
     copyName(field, N, text);
 }
 
-// The text as its field would store it (for comparing a given name with stored ones).
-inline std::string_view fittedName(std::string_view text, size_t capacity) {
-    return text.substr(0, shiftJisFitLength(text, capacity - 1));
-}
-
 // Base name: the part after the last '/' or '\'.
 inline std::string_view baseName(std::string_view path) {
     const size_t cut = path.find_last_of("/\\");

@@ -30,6 +30,31 @@ void Frame::detach() {
     parent_ = nullptr;
 }
 
+void Frame::detachChildren(const std::vector<Frame*>& frames) {
+    bool any = false;
+    for (Frame* frame : frames) {
+        if (!frame || frame->parent_ != this) continue;
+        frame->leaving_ = true;
+        frame->parent_ = nullptr;
+        any = true;
+    }
+    if (!any) return;
+    // Kept children move up over the leaving ones. A leaving frame that no one else holds is
+    // destroyed only when the list is whole again.
+    std::vector<std::shared_ptr<Frame>> gone;
+    size_t kept = 0;
+    for (size_t i = 0; i < children_.size(); ++i) {
+        if (children_[i]->leaving_) {
+            children_[i]->leaving_ = false;
+            gone.push_back(std::move(children_[i]));
+        } else {
+            if (kept != i) children_[kept] = std::move(children_[i]);
+            ++kept;
+        }
+    }
+    children_.resize(kept);
+}
+
 bool Frame::addVisual(std::shared_ptr<MeshBuilder> visual) {
     if (!visual || std::find(visuals_.begin(), visuals_.end(), visual) != visuals_.end())
         return false;

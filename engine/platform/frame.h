@@ -55,6 +55,11 @@ public:
     // parent as its transform relative to nothing. The frame lives on only while someone else
     // holds it. A root is left alone.
     void detach();
+    // Detaches every one of frames that is a child of this frame, in one pass over the
+    // children: the remaining children keep their order. Detaching many siblings one by one
+    // costs a search and a shift of the children each; this costs one pass for them all.
+    // Frames that are not children of this one are left alone.
+    void detachChildren(const std::vector<Frame*>& frames);
 
     // Adds a mesh builder to be drawn with this frame's transform; the frame shares its
     // ownership. False (nothing added) for nullptr or a mesh builder already here.
@@ -110,6 +115,7 @@ private:
     Transform parentWorldTransform() const;
 
     Frame* parent_;
+    bool leaving_ = false;  // marked by detachChildren while it runs
     std::vector<std::shared_ptr<Frame>> children_;
     std::vector<std::shared_ptr<MeshBuilder>> visuals_;
     std::vector<std::shared_ptr<Light>> lights_;

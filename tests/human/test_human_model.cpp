@@ -130,16 +130,26 @@ TEST_F(FigureTest, NameWithoutTheRokExtensionFailsAndLeavesTheListAsItWas) {
     EXPECT_EQ(_GetnGroup(1), 5);
 }
 
-TEST_F(FigureTest, LongRokNameIsCutOnAWholeCharacter) {
-    // 70 bytes of base name: "a", 33 double-byte characters, ".rok".
+TEST_F(FigureTest, RokNameLongerThanItsFieldIsRefusedNotCut) {
+    // 70 bytes of base name: "a", 33 double-byte characters, ".rok". Cut to its 63-byte field
+    // it would name the file below, which holds a figure of its own.
     std::string name = "a";
     for (int i = 0; i < 33; ++i) name += "\x82\xa0";
     name += ".rok";
-    ASSERT_EQ(importFigure(name.c_str()), 0);
+    std::filesystem::copy_file(dir_.file("figure.rok"), dir_.file(name.substr(0, 63)));
+    clearMessages();
+    EXPECT_EQ(importFigure(name.c_str()), -1);
+    EXPECT_EQ(messageTexts(), std::vector<std::string>{"rokファイル:" + cp932ToUtf8(name) +
+                                                       "がオープンできません。"});
+    EXPECT_EQ(engineState().objects.count(), 0);
+    // A base name of exactly 63 bytes fits and opens that very file.
+    const std::string name63 = std::string(59, 'b') + ".rok";
+    std::filesystem::copy_file(dir_.file("figure.rok"), dir_.file(name63));
+    ASSERT_EQ(importFigure(name63.c_str()), 0);
     char rok[64];
     _GetHMLStatus(0, rok, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-    // 63 bytes fit: "a" and 31 whole characters.
-    EXPECT_EQ(std::string(rok), name.substr(0, 63));
+    EXPECT_EQ(std::string(rok), name63);
+    EXPECT_EQ(_GetnGroup(0), 5);
     // A name of 256 bytes or more is not cut into another file's name.
     clearMessages();
     EXPECT_EQ(_LoadObjectGroupsRok(std::string(300, 'r').append(".rok").c_str(), 0, 0, 0, 0), -1);
@@ -227,6 +237,25 @@ TEST_F(FigureTest, ModHMLKeepsTheMeshesOnThePartsInStatesThreeToFive) {
     EXPECT_TRUE(rootGroupMeshes(m).empty());
 }
 
+TEST_F(FigureTest, AModelThatLoadsCanBeEditedAndSavedAgain) {
+    ASSERT_EQ(importFigure(), 0);
+    const int n = 150;  // more than any fixed count the engine once had for editing
+    std::vector<int> parents(n), mirrors(n, -1);
+    for (int i = 0; i < n; ++i) parents[static_cast<size_t>(i)] = i - 1;
+    ASSERT_EQ(_ModHML(0, n, parents.data(), mirrors.data(), "root\nnext"), 1);
+    CurrentDirGuard here(dir_.path());
+    ASSERT_EQ(_SaveHML(0, "chain.hml"), 1);
+    const int loaded = _LoadHML("chain.hml");
+    ASSERT_EQ(loaded, 1);
+    ASSERT_EQ(model(loaded).partCount(), n);
+    EXPECT_EQ(_GetnGroup(loaded), 5);
+    parents[5] = 0;
+    EXPECT_EQ(_ModHML(loaded, n, parents.data(), mirrors.data(), "root\nother"), 1);
+    EXPECT_EQ(model(loaded).part(5).parent, 0);
+    EXPECT_STREQ(model(loaded).part(1).name, "other");
+    EXPECT_EQ(_SaveHML(loaded, "chain.hml"), 1);
+}
+
 using SkeletonTest = EngineObjectsTest;
 
 // A human object without meshes, made as the ROK import makes one from an unreadable file.
@@ -310,6 +339,34 @@ TEST_F(SkeletonTest, NewHMLFromAnotherPartCountEndsWithSixteenParts) {
     EXPECT_EQ(object(h).human.poses.head()->pose.count(), 16);
 }
 
+TEST_F(SkeletonTest, NewHMLKeepsEveryRotationOfALargerFiguresPosesAndKeys) {
+    const int h = newHumanObject();
+    const int n = 20;
+    std::vector<int> parents(n, -1), mirrors(n, -1);
+    ASSERT_EQ(_ModHML(h, n, parents.data(), mirrors.data(), ""), 1);
+    std::vector<ZReal> rotations;
+    for (int i = 0; i < n; ++i) rotations.insert(rotations.end(), {0, 1, 0, static_cast<ZReal>(i)});
+    _addNewHumanPauseList(h);
+    ASSERT_EQ(_SetHumanPause(h, kNewPoseName, n, rotations.data(), 0, 0, 0), 1);
+    ASSERT_EQ(_ChangeHumanPauseListName(h, kNewPoseName, "pose"), 1);
+    _AddHumanMoveListNew(h, 2, 1);
+    ASSERT_EQ(_SetPauseVectorHML(h, kNewPoseName, 1, n, rotations.data(), 0, 0, 0), 1);
+    ASSERT_EQ(_ChangeHumanMoveListName(h, kNewPoseName, "move"), 1);
+
+    _NewHML(h);
+    ASSERT_EQ(model(h).partCount(), 16);
+    std::vector<ZReal> pose(4 * n, 99), key(4 * n, 99);
+    ASSERT_EQ(_getHumanPause(h, "pose", n, pose.data(), nullptr), 1);
+    ASSERT_EQ(_getPauseVectorHML(h, "move", 1, n, key.data(), nullptr), 1);
+    EXPECT_EQ(pose, rotations);
+    EXPECT_EQ(key, rotations);
+    // New poses and motions have the new figure's size.
+    _addNewHumanPauseList(h);
+    _AddHumanMoveListNew(h, 2, 1);
+    EXPECT_EQ(object(h).human.poses.find(kNewPoseName)->pose.count(), 16);
+    EXPECT_EQ(object(h).human.motions.find(kNewPoseName)->partCount(), 16);
+}
+
 TEST_F(SkeletonTest, ModHMLShrinksAndGrowsKeepingTheFirstParts) {
     const int h = newHumanObject();
     _NewHML(h);
@@ -366,12 +423,19 @@ TEST_F(SkeletonTest, ModHMLRefusesWhatTheSkeletonCannotHoldAndChangesNothing) {
     const Case cases[] = {
         {"count 0", 0, {}, {}, ""},
         {"count -3", -3, {}, {}, ""},
-        {"count 101", 101, std::vector<int>(101, -1), std::vector<int>(101, -1), ""},
+        {"count above the limit", kMaxParts + 1, std::vector<int>(kMaxParts + 1, -1),
+         std::vector<int>(kMaxParts + 1, -1), ""},
         {"parent -2", 2, {-1, -2}, none2, ""},
         {"parent = count", 2, {-1, 2}, none2, ""},
         {"mirror = count", 2, ok2, {-1, 2}, ""},
         {"mirror -5", 2, ok2, {-5, -1}, ""},
         {"name of 32 bytes", 2, ok2, none2, "a\n" + name32},
+        // A part name is the last word of its HML line: no white space, no end line.
+        {"name with a blank", 2, ok2, none2, "a\nleft arm"},
+        {"name with a tab", 2, ok2, none2, "a\nleft\tarm"},
+        {"name after a blank", 2, ok2, none2, " a\nb"},
+        {"CR LF lines", 2, ok2, none2, "a\r\nb"},
+        {"end line as a name", 2, ok2, none2, "HML_END\nb"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(_ModHML(h, c.count, c.parents.data(), c.mirrors.data(), c.names.c_str()), 0)
@@ -384,8 +448,30 @@ TEST_F(SkeletonTest, ModHMLRefusesWhatTheSkeletonCannotHoldAndChangesNothing) {
     // The limits themselves are fine.
     EXPECT_EQ(_ModHML(h, 2, ok2.data(), none2.data(), (name31 + "\n" + name31).c_str()), 1);
     EXPECT_EQ(std::string(model(h).part(1).name), name31);
-    std::vector<int> hundred(100, -1);
-    EXPECT_EQ(_ModHML(h, 100, hundred.data(), hundred.data(), ""), 1);
+    // Missing and empty names are parts without a name.
+    EXPECT_EQ(_ModHML(h, 2, ok2.data(), none2.data(), "\n"), 1);
+    EXPECT_STREQ(model(h).part(0).name, "");
+    // Up to the one part limit every path shares.
+    std::vector<int> all(kMaxParts, -1);
+    EXPECT_EQ(_ModHML(h, kMaxParts, all.data(), all.data(), ""), 1);
+    EXPECT_EQ(model(h).partCount(), kMaxParts);
+}
+
+TEST_F(SkeletonTest, FilesAboveThePartLimitAreRefusedWithAMessage) {
+    // Both declare one part more than the limit and stop: the count alone is refused.
+    const std::string tooMany = "パーツ数" + std::to_string(kMaxParts + 1) + "は上限" +
+                                std::to_string(kMaxParts) + "を超えています。";
+    const std::string hml = dataPath("hml/too_many_parts.hml").string();
+    clearMessages();
+    EXPECT_EQ(_LoadHML(hml.c_str()), -1);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{
+                                  tooMany, "rokファイル:" + hml + "がオープンできません。"}));
+    const std::string p3d = dataPath("hml/too_many_parts.p3d").string();
+    clearMessages();
+    EXPECT_EQ(_LoadObject(p3d.c_str()), -1);
+    EXPECT_EQ(messageTexts(), (std::vector<std::string>{
+                                  tooMany, "P3Dファイル:" + p3d + "がオープンできません。"}));
+    EXPECT_EQ(engineState().objects.count(), 0);
 }
 
 TEST_F(SkeletonTest, ExportsIgnoreMissingObjectsAndMeshObjects) {

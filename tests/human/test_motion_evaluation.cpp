@@ -21,8 +21,8 @@ Rotation negated(const Rotation& q) { return {-q.w, -q.x, -q.y, -q.z}; }
 
 // K keys of three turning parts and a moving root; neighbouring keys (and the last and the
 // first) are less than a half turn apart, so every part returns to itself.
-std::vector<KeySpec> wavingKeys(int K) {
-    std::vector<KeySpec> keys;
+std::vector<KeyPose> wavingKeys(int K) {
+    std::vector<KeyPose> keys;
     for (int k = 0; k < K; ++k) {
         const double phase = 2 * std::numbers::pi * k / K;
         keys.push_back({{turn(40 * std::sin(phase), kX), turn(25 + 30 * std::cos(phase), kTilted),
@@ -54,7 +54,7 @@ TEST_F(MotionPlayer, SeriesMeetsEveryKeyAtItsTimeForEvenKeyCounts) {
     for (int K : {2, 4, 8, 16}) {
         SCOPED_TRACE(K);
         list_.clear();
-        const std::vector<KeySpec> keys = wavingKeys(K);
+        const std::vector<KeyPose> keys = wavingKeys(K);
         const THumanMoveElement& motion = addMotion(list_, "wave", keys, 1, 2.0);
         ASSERT_EQ(player_.prepare(motion), 1);
         for (int k = 0; k < K; ++k) {
@@ -127,7 +127,7 @@ TEST_F(MotionPlayer, APartTurningOnceRoundIsSignFlippingAndTurnsWithoutAJump) {
     // its start. Part 1 stands still.
     const int K = 8;
     const double T = 1.6;
-    std::vector<KeySpec> keys;
+    std::vector<KeyPose> keys;
     for (int k = 0; k < K; ++k) keys.push_back({{turn(360.0 * k / K, kZ)}, {}});
     const THumanMoveElement& motion = addMotion(list_, "spin", keys, 1, T);
     ASSERT_EQ(player_.prepare(motion), 1);
@@ -158,7 +158,7 @@ TEST_F(MotionPlayer, APartTurningOnceRoundIsSignFlippingAndTurnsWithoutAJump) {
 // ---- Other motions: quintic segments -------------------------------------------------------------
 
 TEST_F(MotionPlayer, PolynomialsMeetTheKeysFiveKeysOverFourSeconds) {
-    std::vector<KeySpec> keys = wavingKeys(5);
+    std::vector<KeyPose> keys = wavingKeys(5);
     const THumanMoveElement& motion = addMotion(list_, "steps", keys, 0, 4.0);
     ASSERT_EQ(player_.prepare(motion), 1);
     for (int k = 0; k < 4; ++k) {
@@ -234,8 +234,8 @@ TEST_F(MotionPlayer, TwoKeysMoveSmoothlyFromTheFirstTowardsTheSecond) {
 // ---- Both methods ----------------------------------------------------------------------------
 
 TEST_F(MotionPlayer, KeysStoredWithTheOtherSignMoveTheSame) {
-    const std::vector<KeySpec> keys = wavingKeys(6);
-    std::vector<KeySpec> flipped = keys;
+    const std::vector<KeyPose> keys = wavingKeys(6);
+    std::vector<KeyPose> flipped = keys;
     for (int k : {1, 2, 4}) flipped[k].rotations[1] = negated(flipped[k].rotations[1]);
     flipped[3].rotations[0] = negated(flipped[3].rotations[0]);
     for (int repeat : {0, 1}) {
@@ -339,13 +339,13 @@ protected:
         EngineObjectsTest::SetUp();
         h_ = appendHuman();
         keys_ = wavingKeys(4);
-        for (KeySpec& key : keys_) key.rotations.resize(16, Rotation::identity());
+        for (KeyPose& key : keys_) key.rotations.resize(16, Rotation::identity());
         addMotion(motions(), "walk", keys_, 1, 2.0);
     }
     THumanMoveList& motions() { return object(h_).human.motions; }
 
     int h_ = -1;
-    std::vector<KeySpec> keys_;
+    std::vector<KeyPose> keys_;
 };
 
 TEST_F(MotionAtTime, GivesTheMotionAtSpeedTimesTheTimeAndKeepsThatAsThePlayTime) {

@@ -108,15 +108,16 @@ TEST_F(MotionList, NamesAreListedRenamedAndDeletedByTheFirstMatch) {
     EXPECT_EQ(_DeleteHumanMoveListName(h_, "twin"), 1);
     EXPECT_EQ(_GetHumanMoveListCycle(h_, "twin"), 3);
 
-    // A name of 63 bytes is kept whole; a longer one is cut on a whole character.
+    // A name of 63 bytes is kept whole; a longer one is refused, not cut, and finds nothing.
     const std::string full(63, 'm');
     EXPECT_EQ(_ChangeHumanMoveListName(h_, "crawl", full.c_str()), 1);
     EXPECT_EQ(_GetHumanMoveListCycle(h_, full.c_str()), 8);
     std::string longName = "x";
     for (int i = 0; i < 40; ++i) longName += "\x95\xe0";  // 歩
-    EXPECT_EQ(_ChangeHumanMoveListName(h_, full.c_str(), longName.c_str()), 1);
-    EXPECT_EQ(names()[1], longName.substr(0, 63));
-    EXPECT_EQ(_GetHumanMoveListCycle(h_, longName.c_str()), 8);
+    EXPECT_EQ(_ChangeHumanMoveListName(h_, full.c_str(), longName.c_str()), 0);
+    EXPECT_EQ(names()[1], full);
+    EXPECT_EQ(_GetHumanMoveListCycle(h_, longName.c_str()), 0);
+    EXPECT_EQ(_GetHumanMoveListCycle(h_, (full + "m").c_str()), 0);
 }
 
 TEST_F(MotionList, FlagsAndPeriodsAreStoredAsGiven) {

@@ -71,7 +71,7 @@ protected:
     }
 
     int h_ = -1;
-    std::vector<KeySpec> keys_;
+    std::vector<KeyPose> keys_;
     std::shared_ptr<platform::Frame> referenceScene_ = platform::Frame::create(nullptr);
     THumanModel reference_;
 };

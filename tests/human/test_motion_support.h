@@ -55,14 +55,14 @@ inline Rotation rotationAt(const std::vector<Real>& flat, int i) {
 
 // One key of a motion being built: rotations of the parts that turn (the rest identity) and
 // the root.
-struct KeySpec {
+struct KeyPose {
     std::vector<Rotation> rotations;
     Vector root;
 };
 
 // Appends a motion of the list's part count with the given keys, repeat flag and period.
 inline THumanMoveElement& addMotion(THumanMoveList& list, const std::string& name,
-                                    const std::vector<KeySpec>& keys, int repeat, double period) {
+                                    const std::vector<KeyPose>& keys, int repeat, double period) {
     THumanMoveElement& motion = list.append(name, static_cast<int>(keys.size()));
     motion.setRepeat(repeat);
     motion.setPeriod(period);

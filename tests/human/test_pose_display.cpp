@@ -122,6 +122,22 @@ TEST_F(ArmModel, FewerRotationsReplaceOnlyTheFirstOnesOfTheCurrentPose) {
     EXPECT_NEAR(static_cast<double>(model_.currentPose()[2].y), std::sin(3.14159265358979 / 4), 1e-12);
 }
 
+TEST_F(ArmModel, PlayerPoseWithFewerRotationsPutsTheOtherPartsInTheStandardPosture) {
+    model_.RotatePartInModelAxes(2, turn(30, kZ));  // a standard posture of its own
+    showPose({Rotation{}, turn(90, kX), turn(90, kY)});
+    // The motion player's pose covers part 0 alone: the arm does not keep the pose above.
+    THumanPause one;
+    one.resetTo(1);
+    one[0] = turn(45, kZ);
+    model_.ShowPoseWithRoot(one, Vector{});
+    std::vector<Vector> shown;
+    for (int i = 0; i < 3; ++i) shown.push_back(landed(frame(i), {2, 0.5, 1}));
+    EXPECT_EQ(model_.currentPose()[1], Rotation::identity());
+    EXPECT_EQ(model_.currentPose()[2], Rotation::identity());
+    showPose({turn(45, kZ), Rotation{}, Rotation{}});
+    for (int i = 0; i < 3; ++i) expectNear(landed(frame(i), {2, 0.5, 1}), shown[static_cast<size_t>(i)]);
+}
+
 TEST_F(ArmModel, CyclicChainStopsThePoseBeforeAnyFrameIsSet) {
     showPose({Rotation{}, turn(90, kX), Rotation{}});
     const Vector before = landed(frame(1), {0, 0, 2});

@@ -126,20 +126,21 @@ TEST_F(PoseListTest, DeleteRemovesTheFirstOfTheNameAndKeepsTheOrder) {
     EXPECT_EQ(names(), std::vector<std::string>{"e"});
 }
 
-TEST_F(PoseListTest, NamesUpTo63BytesAreKeptLongerOnesCutOnAWholeCharacter) {
+TEST_F(PoseListTest, NamesUpTo63BytesAreKeptLongerOnesRefused) {
     const std::string name63(63, 'p');
     addPose(name63);
     EXPECT_EQ(names().back(), name63);
-    // "q" then 32 double-byte characters (65 bytes): the field keeps "q" and 31 characters.
+    // "q" then 32 double-byte characters (65 bytes) does not fit the field: refused, not cut.
     std::string longName = "q";
     for (int i = 0; i < 32; ++i) longName += "\x83\x41";
-    addPose(longName);
-    EXPECT_EQ(names().back(), longName.substr(0, 63));
-    // Lookups compare names as the field keeps them.
-    EXPECT_EQ(_DeleteHumanPauseListName(h_, longName.c_str()), 1);
-    // Without the "q" the 32 characters would need 64 bytes: 31 whole ones stay (62 bytes).
-    addPose(longName.substr(1));
-    EXPECT_EQ(names().back(), longName.substr(1, 62));
+    _addNewHumanPauseList(h_);
+    EXPECT_EQ(_ChangeHumanPauseListName(h_, kNewPoseName, longName.c_str()), 0);
+    EXPECT_EQ(names(), (std::vector<std::string>{name63, kNewPoseName}));
+    // Lookups compare whole names: one longer than any field finds nothing, even when its
+    // first 63 bytes name a pose.
+    EXPECT_EQ(_DeleteHumanPauseListName(h_, (name63 + "p").c_str()), 0);
+    EXPECT_EQ(_getHumanPause(h_, (name63 + "p").c_str(), 0, nullptr, nullptr), 0);
+    EXPECT_EQ(_DeleteHumanPauseListName(h_, name63.c_str()), 1);
 }
 
 TEST_F(PoseListTest, TurningAPartOfAPoseActsInModelAxes) {

@@ -2,6 +2,7 @@
 // detaching, visuals and lights.
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -220,6 +221,34 @@ TEST(FrameTree, DetachTakesTheFrameOutOfTheScene) {
     unheld.lock()->detach();
     EXPECT_TRUE(unheld.expired());
     EXPECT_TRUE(s.parent->children().empty());
+}
+
+TEST(FrameTree, DetachChildrenTakesManyOutInOnePassKeepingTheOrderOfTheRest) {
+    auto root = Frame::create(nullptr);
+    std::vector<std::shared_ptr<Frame>> held;
+    for (int i = 0; i < 6; ++i) held.push_back(Frame::create(root.get()));
+    std::weak_ptr<Frame> unheld = Frame::create(root.get());
+    auto elsewhere = Frame::create(nullptr);
+    auto grandchild = Frame::create(held[1].get());
+    ASSERT_TRUE(held[4]->setPosition(nullptr, {0, 2, 0}));
+
+    // Frames 0, 2 and 4, the one held by nobody else, one listed twice, a frame of another
+    // tree and a grandchild (not a child of root): only root's own children leave.
+    root->detachChildren({held[0].get(), held[2].get(), held[4].get(), unheld.lock().get(),
+                          held[2].get(), elsewhere.get(), grandchild.get(), nullptr});
+    EXPECT_THAT(root->children(), ::testing::ElementsAre(held[1], held[3], held[5]));
+    for (int i : {0, 2, 4}) EXPECT_EQ(held[static_cast<size_t>(i)]->parent(), nullptr) << i;
+    for (int i : {1, 3, 5}) EXPECT_EQ(held[static_cast<size_t>(i)]->parent(), root.get()) << i;
+    EXPECT_TRUE(unheld.expired());
+    EXPECT_EQ(grandchild->parent(), held[1].get());
+    EXPECT_EQ(elsewhere->parent(), nullptr);
+    expectNear(held[4]->worldTransform().origin, {0, 2, 0}, "detached origin");
+    // Detached frames can be detached again, one by one, harmlessly; the rest still can.
+    held[0]->detach();
+    held[3]->detach();
+    EXPECT_THAT(root->children(), ::testing::ElementsAre(held[1], held[5]));
+    root->detachChildren({});
+    EXPECT_EQ(root->children().size(), 2u);
 }
 
 TEST(FrameTree, ChildOutlivingItsParentForgetsIt) {
