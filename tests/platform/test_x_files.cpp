@@ -1,18 +1,24 @@
 // X mesh files: reading hand-written and real files into a mesh builder, the binary writer and
-// its round trip through the reader, _SaveX, and mesh objects loaded from X files.
+// its round trip through the reader, _SaveX, mesh objects loaded from X files, and files that
+// crash, exhaust or flood the parser, which must cost only the parsing helper.
 #include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include <QByteArray>
 #include <QImageReader>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <sys/resource.h>
 
 #include "engine/core/engine_state.h"
@@ -21,8 +27,8 @@
 #include "engine/geometry/x_mesh_object.h"
 #include "engine/platform/mesh_builder.h"
 #include "engine/platform/texture.h"
-#include "engine/platform/texture.h"
 #include "engine/platform/x_file_reader.h"
+#include "engine/platform/x_mesh_wire.h"
 #include "engine/platform/x_file_writer.h"
 #include "tests/support/message_log.h"
 #include "tests/support/test_paths.h"
@@ -527,6 +533,269 @@ TEST_F(XMeshObjects, LoadedObjectHangsAtTheSceneOriginAndAFailureAddsNothing) {
         EXPECT_EQ(engineState().objects.count(), 1) << name;
         EXPECT_EQ(scene.children().size(), sceneChildren + 1) << name;
     }
+}
+
+}  // namespace
+}  // namespace zovrik::platform
+
+namespace zovrik::platform {
+namespace {
+
+// The reply of the parsing helper, read as hostile input.
+
+XMeshData twoTriangles() {
+    XMeshData m;
+    m.vertices = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}};
+    m.uvs = {{0, 0}, {0, 1}, {1, 0}, {1, 1}};
+    m.normals = {{0, 0, -1}, {0, 0, 1}};
+    m.faceData = {3, 0, 0, 1, 0, 2, 0, 3, 1, 1, 3, 1, 2, 1, 0};
+    m.faceColors = {{1, 0, 0}, {0, 0.5f, 1}};
+    m.textureNames = {"skin.bmp", ""};
+    return m;
+}
+
+TEST(XMeshReply, WellFormedReplyComesBackWhole) {
+    const XMeshData sent = twoTriangles();
+    const std::optional<XMeshData> got = decodeXMesh(encodeXMesh(sent));
+    ASSERT_TRUE(got);
+    EXPECT_EQ(got->vertices, sent.vertices);
+    EXPECT_EQ(got->uvs, sent.uvs);
+    EXPECT_EQ(got->normals, sent.normals);
+    EXPECT_EQ(got->faceData, sent.faceData);
+    EXPECT_EQ(got->faceColors, sent.faceColors);
+    EXPECT_EQ(got->textureNames, sent.textureNames);
+}
+
+TEST(XMeshReply, EveryShortenedOrLengthenedReplyIsRefused) {
+    const std::string reply = encodeXMesh(twoTriangles());
+    for (size_t n = 0; n < reply.size(); ++n)
+        EXPECT_FALSE(decodeXMesh(std::string_view(reply).substr(0, n))) << "cut at " << n;
+    EXPECT_FALSE(decodeXMesh(reply + '\0')) << "one byte left over";
+}
+
+TEST(XMeshReply, ContentThatCannotMakeAMeshIsRefused) {
+    const struct {
+        const char* what;
+        void (*damage)(XMeshData&);
+    } cases[] = {
+        {"vertex index past the vertices", [](XMeshData& m) { m.faceData[1] = 4; }},
+        {"negative vertex index", [](XMeshData& m) { m.faceData[3] = -1; }},
+        {"normal index past the normals", [](XMeshData& m) { m.faceData[9] = 2; }},
+        {"face of two corners", [](XMeshData& m) { m.faceData = {2, 0, 0, 1, 0, 0}; }},
+        {"corner count running past the data", [](XMeshData& m) { m.faceData[7] = 5; }},
+        {"no final 0", [](XMeshData& m) { m.faceData.pop_back(); }},
+        {"data after the final 0", [](XMeshData& m) { m.faceData.push_back(0); }},
+        {"fewer colours than faces", [](XMeshData& m) { m.faceColors.pop_back(); }},
+        {"more colours than faces", [](XMeshData& m) { m.faceColors.push_back({1, 1, 1}); }},
+        {"no face",
+         [](XMeshData& m) {
+             m.faceData = {0};
+             m.faceColors.clear();
+         }},
+        {"NaN position", [](XMeshData& m) { m.vertices[2].y = std::nanf(""); }},
+        {"infinite normal",
+         [](XMeshData& m) { m.normals[1].z = std::numeric_limits<float>::infinity(); }},
+        {"NaN texture coordinate", [](XMeshData& m) { m.uvs[3].v = std::nanf(""); }},
+        {"infinite colour",
+         [](XMeshData& m) { m.faceColors[0].g = -std::numeric_limits<float>::infinity(); }},
+    };
+    for (const auto& c : cases) {
+        XMeshData m = twoTriangles();
+        c.damage(m);
+        EXPECT_FALSE(decodeXMesh(encodeXMesh(m))) << c.what;
+    }
+}
+
+// Counts are believed only as far as the bytes that follow bear them out: a reply claiming
+// billions of vertices is refused before any table is sized for them.
+TEST(XMeshReply, CountsBeyondTheBytesReceivedAreRefused) {
+    const std::string reply = encodeXMesh(twoTriangles());
+    auto withCount = [&](int which, uint32_t value) {
+        std::string r = reply;
+        std::memcpy(r.data() + 4 + 4 * which, &value, 4);
+        return r;
+    };
+    for (int which = 0; which < 5; ++which)
+        for (uint32_t value : {0xFFFFFFFFu, 0x7FFFFFFFu, 0x10000000u}) {
+            EXPECT_FALSE(decodeXMesh(withCount(which, value)))
+                << "count " << which << " set to " << value;
+        }
+    std::string badName = reply;
+    const uint32_t hugeName = 0xFFFFFFF0u;
+    // The first texture name's length, after the fixed part.
+    const size_t nameAt = reply.size() - (4 + 8) - (4 + 0);
+    std::memcpy(badName.data() + nameAt, &hugeName, 4);
+    EXPECT_FALSE(decodeXMesh(badName));
+    std::string badMagic = reply;
+    badMagic[3] = '2';
+    EXPECT_FALSE(decodeXMesh(badMagic));
+}
+
+// Files that crash, exhaust or flood the parser. Each is refused with the X load failure, and the
+// test process, standing for the host, lives on.
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (old_) setenv(name_, old_->c_str(), 1);
+        else unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+long peakResidentKb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+// nesting frames one inside the other, each moving by 1 along x, around one triangle.
+std::string nestedFrames(int nesting) {
+    std::string text = "xof 0302txt 0032\n";
+    const std::string frame =
+        "Frame{FrameTransformMatrix{1.0,0.0,0.0,0.0,0.0,1.0,0.0,0.0,0.0,0.0,1.0,0.0,"
+        "1.0,0.0,0.0,1.0;;}\n";
+    text.reserve(static_cast<size_t>(nesting) * (frame.size() + 2) + 100);
+    for (int i = 0; i < nesting; ++i) text += frame;
+    text += "Mesh{3;0.0;0.0;0.0;,0.0;1.0;0.0;,1.0;0.0;0.0;;1;3;0,1,2;;}\n";
+    for (int i = 0; i < nesting; ++i) text += "}\n";
+    return text;
+}
+
+// An MSZIP-compressed X file holding the binary X file binary: its header with "bzip", the
+// whole size, and one block of raw deflate data behind "CK".
+std::string compressedXFile(const std::string& binary) {
+    const std::string body = binary.substr(16);
+    const QByteArray zlib = qCompress(QByteArray(body.data(), static_cast<qsizetype>(body.size())), 9);
+    // qCompress gives a 4-byte length, a 2-byte zlib header, the deflate data, a 4-byte check.
+    const std::string deflate(zlib.constData() + 6, static_cast<size_t>(zlib.size() - 10));
+    std::string file = binary.substr(0, 8) + "bzip" + binary.substr(12, 4);
+    const uint32_t total = static_cast<uint32_t>(binary.size());
+    const uint16_t block = static_cast<uint16_t>(body.size());
+    const uint16_t packed = static_cast<uint16_t>(deflate.size() + 2);
+    file.append(reinterpret_cast<const char*>(&total), 4);
+    file.append(reinterpret_cast<const char*>(&block), 2);
+    file.append(reinterpret_cast<const char*>(&packed), 2);
+    return file + "CK" + deflate;
+}
+
+// Where the vertex count of the writer's Mesh stands: its integer list of one entry after the
+// Mesh token and its opening brace.
+size_t vertexCountOffset(const std::string& binary, int vertexCount) {
+    static constexpr char kMeshToken[] = "\x01\x00\x04\x00\x00\x00Mesh\x0a\x00\x06\x00\x01\x00\x00\x00";
+    const std::string meshToken(kMeshToken, sizeof kMeshToken - 1);
+    const size_t at = binary.rfind(meshToken);
+    if (at == std::string::npos) return std::string::npos;
+    uint32_t count = 0;
+    std::memcpy(&count, binary.data() + at + meshToken.size(), 4);
+    return count == static_cast<uint32_t>(vertexCount) ? at + meshToken.size() : std::string::npos;
+}
+
+class HostileXFiles : public ::testing::Test {
+protected:
+    void SetUp() override { test::clearMessages(); }
+    void TearDown() override { engineState().objects.clear(); }
+
+    // Loads file as a mesh object and checks that it failed as a damaged X file does.
+    void expectRefused(const std::string& file, const std::string& what) {
+        test::clearMessages();
+        EXPECT_EQ(loadXMeshObject(file.c_str()), -1) << what;
+        EXPECT_EQ(test::messageTexts(),
+                  std::vector<std::string>{"Xファイル:" + file + "がオープンできません。"})
+            << what;
+        EXPECT_EQ(engineState().objects.count(), 0) << what;
+    }
+
+    test::ScratchDir dir;
+};
+
+TEST_F(HostileXFiles, FilesThatCrashTheParserAreRefused) {
+    // The parser reads a null material, and aborts on a binary string that ends with the file.
+    expectRefused(fixture("material_list_without_material.x"), "material list without material");
+    expectRefused(fixture("binary_string_cut_short.x"), "binary string cut short");
+    // A real binary file cut inside its last string.
+    if (fs::exists(sharedX("test_cube_binary.x"))) {
+        const std::string cut =
+            dir.write("cut.x", readBytes(sharedX("test_cube_binary.x")).substr(0, 2534)).string();
+        expectRefused(cut, "test_cube_binary.x cut at 2,534 bytes");
+    }
+    // The host is unharmed and loads the next file.
+    EXPECT_EQ(loadXMeshObject(fixture("two_materials.x").c_str()), 0);
+}
+
+// The walk over the frame hierarchy keeps no call stack per frame: 20,000 nested frames load.
+// The parser itself recurses, and overflows its stack in the helper on 60,000.
+TEST_F(HostileXFiles, DeeplyNestedFramesLoadOrFailWithoutHarm) {
+    MeshBuilder mesh;
+    ASSERT_TRUE(loadXFile(mesh, dir.write("deep.x", nestedFrames(20000)).string()));
+    ASSERT_EQ(mesh.faceCount(), 1);
+    EXPECT_EQ(faceOf(mesh, 0).positions,
+              (std::vector<Vec3f>{{20000, 0, 0}, {20000, 1, 0}, {20001, 0, 0}}));
+    expectRefused(dir.write("deeper.x", nestedFrames(60000)).string(), "60,000 nested frames");
+}
+
+// The writer's own file, compressed, loads like the binary one; with one byte of its vertex count
+// changed it declares 688 million vertices, which the parser would go on to allocate (8 GB) and
+// fill. The helper runs out of its memory limit at once, and the host's memory stays as it was.
+TEST_F(HostileXFiles, CompressedFileDeclaringBillionsOfBytesIsRefusedWithoutTheHostPaying) {
+    MeshBuilder sphere;
+    ASSERT_TRUE(buildSphere(sphere, 1.5L, 6));
+    const std::string binary = encodeXFile(sphere);
+    MeshBuilder back;
+    ASSERT_TRUE(loadXFile(back, dir.write("sphere.x", compressedXFile(binary)).string()));
+    expectSameFaces(back, sphere, 0.0f, "compressed writer file");
+
+    const size_t count = vertexCountOffset(binary, sphere.vertexCount());
+    ASSERT_NE(count, std::string::npos);
+    std::string damaged = binary;
+    damaged[count + 3] = '\x29';
+    const long before = peakResidentKb();
+    expectRefused(dir.write("huge.x", compressedXFile(damaged)).string(), "688 million vertices");
+    EXPECT_LT(peakResidentKb() - before, 200 * 1024);
+}
+
+// No file the writer made loads when cut anywhere in its mesh (vertices, faces, normals, texture
+// coordinates, materials); none harms the host.
+TEST_F(HostileXFiles, AWrittenFileCutAnywhereInItsMeshIsRefused) {
+    MeshBuilder triangle;
+    const std::vector<Vec3f> vertices = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
+    const std::vector<Vec3f> normals = {{0, 0, -1}};
+    ASSERT_TRUE(triangle.addFaces(vertices, normals, std::vector<int32_t>{3, 0, 0, 1, 0, 2, 0, 0}));
+    const std::string bytes = encodeXFile(triangle);
+    const size_t mesh = bytes.rfind(std::string("\x04\x00\x00\x00Mesh", 8));
+    ASSERT_NE(mesh, std::string::npos);
+    const std::string file = dir.file("cut.x").string();
+    std::vector<size_t> loaded;
+    for (size_t n = mesh; n < bytes.size(); ++n) {
+        dir.write("cut.x", bytes.substr(0, n));
+        MeshBuilder back;
+        if (loadXFile(back, file)) loaded.push_back(n);
+    }
+    EXPECT_THAT(loaded, ::testing::IsEmpty());
+    MeshBuilder whole;
+    EXPECT_TRUE(loadXFile(whole, dir.write("whole.x", bytes).string()));
+}
+
+TEST_F(HostileXFiles, WithoutItsHelperNoXFileLoads) {
+    EXPECT_EQ(fs::path(xParserProgram()).filename(), "zovrik3d-xparse");
+    EXPECT_TRUE(fs::exists(xParserProgram())) << xParserProgram();
+    {
+        ScopedEnv missing("ZOVRIK_X_PARSER", dir.file("no_such_helper").string());
+        EXPECT_EQ(xParserProgram(), dir.file("no_such_helper").string());
+        expectRefused(fixture("two_materials.x"), "helper missing");
+        // A program that is no helper: it ends well but sends no mesh.
+        ScopedEnv wrong("ZOVRIK_X_PARSER", "/bin/true");
+        expectRefused(fixture("two_materials.x"), "helper sending nothing");
+    }
+    EXPECT_EQ(loadXMeshObject(fixture("two_materials.x").c_str()), 0);
 }
 
 }  // namespace
