@@ -156,6 +156,21 @@ TEST_F(FigureTest, RokNameLongerThanItsFieldIsRefusedNotCut) {
     EXPECT_EQ(messageTexts().size(), 1u);
 }
 
+TEST_F(FigureTest, RokNameLongerThanItsFieldInAModelFileIsRefused) {
+    // The model names a ROK file of 64 bytes; cut to 63 it would name this figure.
+    std::filesystem::copy_file(dir_.file("figure.rok"), dir_.file(std::string(60, 'r') + ".ro"));
+    CurrentDirGuard here(dir_.path());
+    for (const char* file : {"hml/rok_name_too_long.hml", "hml/rok_name_too_long.p3d"}) {
+        const std::string path = dataPath(file).string();
+        clearMessages();
+        const int loaded = path.back() == 'l' ? _LoadHML(path.c_str()) : _LoadObject(path.c_str());
+        EXPECT_EQ(loaded, -1) << file;
+        ASSERT_FALSE(messageTexts().empty()) << file;
+        EXPECT_NE(messageTexts().back().find("がオープンできません。"), std::string::npos) << file;
+        EXPECT_EQ(engineState().objects.count(), 0) << file;
+    }
+}
+
 TEST_F(FigureTest, DisplayStatesMoveTheMeshesBetweenRootAndPartFrames) {
     ASSERT_EQ(importFigure(), 0);
     _NewHML(0);
