@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <type_traits>
 
 #include "engine/core/text_encoding.h"
 #include "engine/platform/message_box.h"
@@ -21,80 +22,141 @@ namespace {
 // Bytes before a leading block marked by a first byte 0 (a MacBinary header).
 constexpr std::uint32_t kLeadingBlockSize = 128;
 
-// The numbers in files are written in the "C" locale whatever the user's locale is (Qt
-// applications adopt the environment's locale at start).
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 bool isHexDigit(char c) { return isDigit(c) || ((c | 0x20) >= 'a' && (c | 0x20) <= 'f'); }
 // The conversions skip leading white space; a token can still hold VT and FF.
 bool isCSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-// True when s starts with lowerWord, ignoring ASCII case.
-bool startsWithWord(const char* s, const char* lowerWord) {
+// True when s starts with lowerWord, ignoring ASCII case; never reads past end.
+bool startsWithWord(const char* s, const char* end, const char* lowerWord) {
     for (; *lowerWord; ++s, ++lowerWord)
-        if ((*s | 0x20) != *lowerWord) return false;
+        if (s == end || (*s | 0x20) != *lowerWord) return false;
     return true;
 }
 
-// "%d": optional sign and decimal digits, the rest of the token ignored. Out-of-range values
-// fail instead of wrapping as the C library does.
-bool scanInt(const char* s, std::int32_t& value) {
-    while (isCSpace(*s)) ++s;
-    bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
-    if (!isDigit(*s)) return false;
-    constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 31;
-    std::int64_t magnitude = 0;
-    for (; isDigit(*s); ++s) {
-        magnitude = magnitude * 10 + (*s - '0');
-        if (magnitude > kMagnitudeLimit) return false;
-    }
-    if (!negative && magnitude == kMagnitudeLimit) return false;
-    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    return true;
+long double strtoReal(const char* s, char** end, long double) { return strtold_l(s, end, CLocale()); }
+double strtoReal(const char* s, char** end, double) { return strtod_l(s, end, CLocale()); }
+
+// Powers of ten that are exact in an 80-bit real (5^27 < 2^64).
+constexpr int kExactPowers = 27;
+const long double kPowersOfTen[kExactPowers + 1] = {
+    1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,  1e8L,  1e9L,
+    1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L, 1e16L, 1e17L, 1e18L, 1e19L,
+    1e20L, 1e21L, 1e22L, 1e23L, 1e24L, 1e25L, 1e26L, 1e27L};
+
+// The files' own "%f" numbers (at most 19 digits, no exponent) into an 80-bit real without
+// the cost of the general conversion: integer and power of ten are both exact, so their
+// quotient is the correctly rounded value. Null when the text is some other form.
+const char* plainDecimal(const char* s, const char* end, bool negative, long double& value) {
+    std::uint64_t mantissa = 0;
+    int digits = 0, fraction = 0;
+    const char* q = s;
+    for (; q != end && isDigit(*q); ++q, ++digits) mantissa = mantissa * 10 + (*q - '0');
+    if (q != end && *q == '.')
+        for (++q; q != end && isDigit(*q); ++q, ++digits, ++fraction)
+            mantissa = mantissa * 10 + (*q - '0');
+    if (digits == 0 || digits > 19 || fraction > kExactPowers) return nullptr;
+    if (q != end && (*q | 0x20) == 'e') return nullptr;
+    const long double magnitude = static_cast<long double>(mantissa) / kPowersOfTen[fraction];
+    value = negative ? -magnitude : magnitude;
+    return q;
 }
 
-// "%lf" as the C library's scanf takes it: the longest leading real, where a started "0x"
-// without a hex digit or ".", and a started "infinity" cut short, are no real at all.
-bool scanReal(const char* s, const char* end, double& value) {
-    while (isCSpace(*s)) ++s;
+// "%lf" and "%Lf" as the C library's scanf takes them: the longest leading real, where a
+// started "0x" without a hex digit or ".", and a started "infinity" cut short, are no real
+// at all.
+template <typename T>
+const char* scanRealAs(const char* s, const char* end, T& value) {
+    while (s != end && isCSpace(*s)) ++s;
     const char* const withSign = s;
     bool negative = false;
-    if (*s == '+' || *s == '-') negative = *s++ == '-';
+    if (s != end && (*s == '+' || *s == '-')) negative = *s++ == '-';
+    if (s == end) return nullptr;
     const char first = *s;
+    const char second = s + 1 != end ? s[1] : '\0';
     if ((first | 0x20) == 'i') {
-        if (!startsWithWord(s, "inf")) return false;
-        if ((s[3] | 0x20) == 'i' && !startsWithWord(s + 3, "inity")) return false;
-        value = negative ? -HUGE_VAL : HUGE_VAL;
-        return true;
+        if (!startsWithWord(s, end, "inf")) return nullptr;
+        const char* after = s + 3;
+        if (after != end && (*after | 0x20) == 'i') {
+            if (!startsWithWord(after, end, "inity")) return nullptr;
+            after += 5;
+        }
+        value = negative ? -std::numeric_limits<T>::infinity() : std::numeric_limits<T>::infinity();
+        return after;
     }
     if ((first | 0x20) == 'n') {
-        if (!startsWithWord(s, "nan")) return false;
-        value = std::copysign(std::numeric_limits<double>::quiet_NaN(), negative ? -1.0 : 1.0);
-        return true;
+        if (!startsWithWord(s, end, "nan")) return nullptr;
+        const char* after = s + 3;
+        // "nan(chars)" is one token; a "(" without its ")" is left unread.
+        if (after != end && *after == '(') {
+            const char* q = after + 1;
+            while (q != end && (isDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_'))
+                ++q;
+            if (q != end && *q == ')') after = q + 1;
+        }
+        value = std::copysign(std::numeric_limits<T>::quiet_NaN(), negative ? T(-1) : T(1));
+        return after;
     }
-    if (first == '0' && (s[1] | 0x20) == 'x') {
-        if (!isHexDigit(s[2]) && s[2] != '.') return false;
-        value = strtod_l(withSign, nullptr, cLocale());
-        return true;
+    if (first == '0' && (second | 0x20) == 'x') {
+        const char third = s + 2 < end ? s[2] : '\0';
+        if (!isHexDigit(third) && third != '.') return nullptr;
+        // The conversion stops at the terminator the callers' texts carry.
+        char* stop = nullptr;
+        value = strtoReal(withSign, &stop, T{});
+        return stop;
     }
-    if (!isDigit(first) && !(first == '.' && isDigit(s[1]))) return false;
+    if (!isDigit(first) && !(first == '.' && isDigit(second))) return nullptr;
+    if constexpr (std::is_same_v<T, long double>) {
+        if (const char* after = plainDecimal(s, end, negative, value)) return after;
+    }
     // Decimal: from_chars rounds exactly as strtod does, without its locale look-ups.
-    double magnitude = 0;
-    const auto error = std::from_chars(s, end, magnitude).ec;
+    T magnitude = 0;
+    const auto [after, error] = std::from_chars(s, end, magnitude);
     if (error == std::errc()) {
         value = negative ? -magnitude : magnitude;
-        return true;
+        return after;
     }
-    if (error != std::errc::result_out_of_range) return false;
+    if (error != std::errc::result_out_of_range) return nullptr;
     // Overflow and underflow give strtod's infinity or tiny result, as scanf does.
-    value = strtod_l(withSign, nullptr, cLocale());
-    return true;
+    char* stop = nullptr;
+    value = strtoReal(withSign, &stop, T{});
+    return stop;
 }
+
+}  // namespace
+
+locale_t CLocale() {
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return locale;
+}
+
+const char* ScanInteger(const char* text, const char* end, std::int32_t& value) {
+    const char* s = text;
+    while (s != end && isCSpace(*s)) ++s;
+    bool negative = false;
+    if (s != end && (*s == '+' || *s == '-')) negative = *s++ == '-';
+    if (s == end || !isDigit(*s)) return nullptr;
+    // Out-of-range values fail instead of wrapping as the C library does.
+    constexpr std::int64_t kMagnitudeLimit = std::int64_t{1} << 31;
+    std::int64_t magnitude = 0;
+    for (; s != end && isDigit(*s); ++s) {
+        magnitude = magnitude * 10 + (*s - '0');
+        if (magnitude > kMagnitudeLimit) return nullptr;
+    }
+    if (!negative && magnitude == kMagnitudeLimit) return nullptr;
+    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+    return s;
+}
+
+const char* ScanReal(const char* text, const char* end, double& value) {
+    return scanRealAs(text, end, value);
+}
+
+const char* ScanReal(const char* text, const char* end, long double& value) {
+    return scanRealAs(text, end, value);
+}
+
+namespace {
 
 // Closes the file on every way out of Load.
 class FileCloser {
@@ -243,7 +305,7 @@ int TRokFile::PushBackLine(const char* text) {
 int TRokFile::ReadInt(std::int32_t& value) {
     char token[kNumberCapacity];
     if (readToken(token, kNumberCapacity) < 0) return 0;
-    if (scanInt(token, value)) return 1;
+    if (ScanInteger(token, token + std::strlen(token), value)) return 1;
     showError("整数異常 '%s'", displayText(token).c_str());
     return 0;
 }
@@ -252,7 +314,7 @@ int TRokFile::ReadReal(double& value) {
     char token[kNumberCapacity];
     const int length = readToken(token, kNumberCapacity);
     if (length < 0) return 0;
-    if (scanReal(token, token + length, value)) return 1;
+    if (ScanReal(token, token + length, value)) return 1;
     showError("実数異常 '%s'", displayText(token).c_str());
     return 0;
 }

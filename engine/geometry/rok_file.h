@@ -4,11 +4,25 @@
 // lines and numbers are then handed out from that buffer by index, counting lines so that
 // messages can name one. Failures are shown to the user at once (zovrik::showError) and the
 // caller only sees 1 or 0.
+#include <locale.h>
+
 #include <cstdint>
 #include <cstring>
 #include <memory>
 
 namespace zovrik {
+
+// The number conversions of every engine text format: the C library's "%d", "%lf" and "%Lf"
+// as scanf takes them in the "C" locale, whatever locale the process has set (the files are
+// written in it). Leading white space is skipped and the longest valid number taken; the
+// result is the position just past it, or null (value unchanged) when no number starts there.
+// text is zero-terminated at or after end. "%d" values outside 32 bits are no number.
+const char* ScanInteger(const char* text, const char* end, std::int32_t& value);
+const char* ScanReal(const char* text, const char* end, double& value);
+const char* ScanReal(const char* text, const char* end, long double& value);
+
+// The "C" locale, for conversions that must not follow the process locale.
+locale_t CLocale();
 
 class TRokFile {
 public:

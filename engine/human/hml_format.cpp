@@ -2,6 +2,7 @@
 // "HML003" is written.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
 #include <string_view>
@@ -14,6 +15,15 @@ namespace {
 
 // Every HML line fits 63 bytes.
 constexpr int kLineCapacity = 64;
+// The ROK-name line of a model without a ROK file: no file's base name can be "/".
+constexpr char kNoRokName[] = "/";
+// The fewest bytes a part block takes: six lines of one byte and a line break each, and in
+// the versions written with their end line, all of the block's numbers.
+constexpr std::uint64_t kMinPartBytes = 12;
+constexpr std::uint64_t kMinStrictPartBytes = 28;
+// Versions 0 and 1 may declare more parts than they hold (the rest keep defaults); up to this
+// many are allocated whatever the rest of the file holds.
+constexpr int kLenientPartCount = 100;
 
 int magicVersion(const char* line) {
     static const char* const kMagics[] = {"HML000", "HML001", "HML002", "HML003"};
@@ -45,44 +55,61 @@ struct PartBlock {
 
 int THumanModel::ReadHML(TRokFile& reader) {
     char line[kLineCapacity];
-    auto readLine = [&] { return reader.ReadLine(line, kLineCapacity) != 0; };
+    auto readLine = [&] { return scan::readTextLine(reader, line, kLineCapacity); };
+    // Set once a model of a version written with its end line began: from then on the content
+    // must reach "HML_END".
+    bool strict = false;
     for (;;) {
         // Scan for a magic line; none before the end of the content is a model without parts.
         int version = -1;
-        while (version < 0 && (reader.position() < reader.size() || reader.hasPushedBackLine())) {
+        while (version < 0) {
+            if (reader.position() >= reader.size() && !reader.hasPushedBackLine()) return strict ? 0 : 1;
             if (!readLine()) return 0;
+            // A model without parts ends here too, so that what follows it (the other blocks
+            // of a P3D file) is read as its own.
+            if (strict && std::strcmp(line, "HML_END") == 0) return 1;
             version = magicVersion(line);
         }
-        if (version < 0) return 1;
+        strict = version >= 2;
+        // In those versions an empty line, which only the end of the content gives, is a
+        // model cut short.
+        auto readModelLine = [&] { return readLine() && !(strict && line[0] == '\0'); };
 
-        if (!readLine()) return 0;
-        copyName(rokName_, line);
+        if (!readModelLine()) return 0;
+        copyName(rokName_, std::strcmp(line, kNoRokName) == 0 ? "" : line);
 
-        if (!readLine()) return 0;
+        if (!readModelLine()) return 0;
         const char* p = line;
         optimise_ = word(p) == "TRUE";
         removeFaces_ = word(p) == "TRUE";
         smoothing_ = word(p) == "TRUE";
-        scan::real(p, smoothingAngle_);
+        if (!scan::real(p, smoothingAngle_) && strict) return 0;
         smoothingCosine_ = std::cos(smoothingAngle_ * std::numbers::pi / 180.0);
 
-        if (!readLine()) return 0;
+        if (!readModelLine()) return 0;
         Real origin[3] = {origin_.x, origin_.y, origin_.z};
-        scan::reals(line, origin, 3);
+        const int originRead = scan::reals(line, origin, 3);
         origin_ = {origin[0], origin[1], origin[2]};
+        if (originRead != 3 && strict) return 0;
 
-        if (!readLine()) return 0;
+        if (!readModelLine()) return 0;
         int32_t count = 0;
         p = line;
         if (!scan::integer(p, count)) count = 0;  // a count that does not parse is no count
         scale_ = 1.0;
         if (version >= 1) {
-            if (!readLine()) return 0;
+            if (!readModelLine()) return 0;
             p = line;
-            scan::real(p, scale_);
+            if (!scan::real(p, scale_) && strict) return 0;
         }
         if (count < 1) continue;
         if (!acceptPartCount(count)) return 0;
+        // The parts are allocated only when the rest of the file can hold their blocks; an
+        // older version may stop early and keep defaults, so a realistic count stays allowed.
+        const std::uint64_t remaining = reader.size() - reader.position();
+        const std::uint64_t needed =
+            static_cast<std::uint64_t>(count) * (strict ? kMinStrictPartBytes : kMinPartBytes);
+        if (needed > remaining && (strict || count > kLenientPartCount)) return 0;
 
         releaseParts();
         resizeParts(count, false);
@@ -93,16 +120,19 @@ int THumanModel::ReadHML(TRokFile& reader) {
             }
         }
 
-        if (!readLine()) return 0;
+        if (!readModelLine()) return 0;
         if (std::strcmp(line, "PARTS") != 0) continue;
 
         bool rescan = false;
         for (int i = 0; !rescan; ++i) {
             const int next = reader.SkipBlanks();
-            if (next == TRokFile::kEnd) return 1;
+            if (next == TRokFile::kEnd) return strict ? 0 : 1;
             if (!readLine()) return 0;
-            if (version >= 2 && std::strcmp(line, "HML_END") == 0) return 1;
+            // Fewer blocks than the count declares is a model cut short.
+            if (strict && std::strcmp(line, "HML_END") == 0) return i >= count ? 1 : 0;
             if (next < '0' || next > '9') {
+                // The end line belongs right after the blocks.
+                if (strict) return 0;
                 rescan = true;
                 break;
             }
@@ -111,23 +141,27 @@ int THumanModel::ReadHML(TRokFile& reader) {
             if (!scan::integer(p, index) || index != i) return 0;
 
             PartBlock block;
-            if (!readLine()) return 0;
-            scan::integers(line, block.groups, 4);
-            if (!readLine()) return 0;
+            if (!readModelLine()) return 0;
+            if (scan::integers(line, block.groups, 4) != 4 && strict) return 0;
+            if (!readModelLine()) return 0;
             switch (line[0]) {
                 case 'A': block.side = kSideCentre; break;
                 case 'L': block.side = kSideLeft; break;
                 case 'R': block.side = kSideRight; break;
                 default: return 0;
             }
-            if (!readLine()) return 0;
-            scan::reals(line, block.joint, 3);
-            if (!readLine()) return 0;
-            scan::reals(line, block.rotation, 4);
-            if (!readLine()) return 0;
+            if (!readModelLine()) return 0;
+            if (scan::reals(line, block.joint, 3) != 3 && strict) return 0;
+            if (!readModelLine()) return 0;
+            if (scan::reals(line, block.rotation, 4) != 4 && strict) return 0;
+            if (!readModelLine()) return 0;
             p = line;
-            if (scan::integer(p, block.parent) && version == 3 && scan::integer(p, block.mirror))
+            const bool parent = scan::integer(p, block.parent);
+            if (parent && version == 3) {
+                if (!scan::integer(p, block.mirror) && strict) return 0;
                 block.name = word(p);
+            }
+            if (!parent && strict) return 0;
 
             // Blocks past the part count are read and dropped.
             if (i >= count) continue;
@@ -146,8 +180,10 @@ int THumanModel::ReadHML(TRokFile& reader) {
 }
 
 void THumanModel::WriteHML(std::FILE* file) const {
+    const scan::CNumberLocale cNumbers;
     auto flag = [](bool on) { return on ? "TRUE " : "FALSE "; };
-    std::fprintf(file, "HML003\n%s\n", rokName_);
+    // An empty line would be skipped on reading and shift every line after it.
+    std::fprintf(file, "HML003\n%s\n", rokName_[0] ? rokName_ : kNoRokName);
     std::fprintf(file, "%s%s%s%f\n", flag(optimise_), flag(removeFaces_), flag(smoothing_),
                  smoothingAngle_);
     std::fprintf(file, "%Lf %Lf %Lf\n%d\n%f\nPARTS\n", origin_.x, origin_.y, origin_.z, partCount_,

@@ -1,6 +1,8 @@
 // MOV: a motion list as line-oriented text. "MOV000" (no root lines), "MOV001" and "MOV002"
 // are read; "MOV002" is written.
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/human/human_motion.h"
 #include "engine/human/number_scan.h"
@@ -24,52 +26,80 @@ bool countIn(const char* line, int limit, int32_t& count) {
 
 int THumanMoveList::ReadMOV(TRokFile& reader) {
     char line[kLineCapacity];
-    auto readLine = [&] { return reader.ReadLine(line, kLineCapacity) != 0; };
+    auto readLine = [&] { return scan::readTextLine(reader, line, kLineCapacity); };
+    // A read that fails takes back every motion it appended: nothing half-loaded stays.
+    THumanMoveElement* const lastBefore = last_;
+    auto fail = [&] {
+        scan::cutAfter(head_, last_, lastBefore);
+        return 0;
+    };
     if (!readLine()) return 0;
     const int version = magicVersion(line);
     if (version < 0) return 0;
+    // "MOV002" is written with its end line and every motion whole, so a file without them is
+    // damaged; versions 0 and 1 end wherever their content ends.
+    const bool strict = version == 2;
     const int parts = partCount_;
+    const std::uint64_t allowance = scan::rotationAllowance(reader);
+    std::uint64_t held = 0;
+    std::vector<Rotation> rotations;  // the keys read so far, min(count, parts) each
+    std::vector<Vector> roots;
     while (reader.position() < reader.size()) {
-        if (!readLine()) return 0;
-        if (version == 2 && std::strcmp(line, "MOV_END") == 0) return 1;
+        if (!readLine()) return fail();
+        if (strict && std::strcmp(line, "MOV_END") == 0) return 1;
         // A line comes back empty only when nothing but blanks was left: that is the end of
         // the content (a CR LF file of version 0 or 1 ends so), not a broken motion.
-        if (line[0] == '\0') return 1;
+        if (line[0] == '\0') break;
 
-        // The motion stays without keys until its counts have been read.
-        THumanMoveElement& motion = append(line, 0);
-        int32_t rotations = 0, keys = 0;
-        if (!readLine() || !countIn(line, kMaxMotionRotations, rotations)) return 0;
-        if (!readLine() || !countIn(line, kMaxMotionKeys, keys)) return 0;
-        if (!readLine()) return 0;
+        char name[kPoseNameCapacity];
+        copyName(name, line);
+        int32_t count = 0, keys = 0;
+        if (!readLine() || !countIn(line, kMaxMotionRotations, count)) return fail();
+        if (!readLine() || !countIn(line, kMaxMotionKeys, keys)) return fail();
+        if (!readLine()) return fail();
         const bool repeat = std::strcmp(line, "TRUE") == 0;
         double period = 0;
         const char* p = line;
-        if (!readLine() || !scan::real(p, period)) return 0;
-        motion.setRepeat(repeat ? 1 : 0);
-        motion.setPeriod(period);
-        motion.resetKeys(keys);
+        if (!readLine() || !scan::real(p, period)) return fail();
+        // Every key holds the list's part count of rotations, whatever the block gives it.
+        held += static_cast<std::uint64_t>(keys) * static_cast<std::uint64_t>(parts);
+        if (held > allowance) return fail();
 
+        // The keys are read aside, as far as their lines go, and the motion is appended whole.
+        const int kept = std::min(count, parts);
+        rotations.clear();
+        roots.clear();
         for (int k = 0; k < keys; ++k) {
+            Vector root;
             if (version >= 1) {
-                double root[3];
-                if (!readLine() || scan::reals(line, root, 3) != 3) return 0;
-                motion.editRoot(k) = {root[0], root[1], root[2]};
+                double r[3];
+                if (!readLine() || scan::reals(line, r, 3) != 3) return fail();
+                root = {r[0], r[1], r[2]};
             }
-            THumanPause& key = motion.editKey(k);
-            for (int i = 0; i < rotations; ++i) {
+            roots.push_back(root);
+            for (int i = 0; i < count; ++i) {
                 double q[4];
-                if (!readLine() || scan::reals(line, q, 4) != 4) return 0;
+                if (!readLine() || scan::reals(line, q, 4) != 4) return fail();
                 // Rotations past the list's part count are read and dropped.
-                if (i < parts) key[i] = {q[0], q[1], q[2], q[3]};
+                if (i < kept) rotations.push_back({q[0], q[1], q[2], q[3]});
             }
         }
+        THumanMoveElement& motion = append(name, keys);
+        motion.setRepeat(repeat ? 1 : 0);
+        motion.setPeriod(period);
+        for (int k = 0; k < keys; ++k) {
+            motion.editRoot(k) = roots[static_cast<size_t>(k)];
+            THumanPause& key = motion.editKey(k);
+            const Rotation* read = rotations.data() + static_cast<size_t>(k) * static_cast<size_t>(kept);
+            std::copy(read, read + kept, key.rotations());
+        }
     }
-    return 1;
+    return strict ? fail() : 1;
 }
 
 int THumanMoveList::WriteMOV(std::FILE* file) const {
     if (!head_) return 0;
+    const scan::CNumberLocale cNumbers;
     std::fputs("MOV002\n", file);
     for (const THumanMoveElement* e = head_.get(); e; e = e->next.get()) {
         std::fprintf(file, "%s\n%d\n%d\n%s\n%lf\n", e->name, e->partCount(), e->keyCount(),

@@ -1,12 +1,16 @@
 #pragma once
-// Scanning the numbers of one text line the way the C "%d", "%lf" and "%Lf" conversions do,
-// without the cost of sscanf: pose and model files hold hundreds of thousands of "%f"
-// numbers. A conversion skips leading white space and takes the longest valid number; a line
-// that holds fewer numbers than asked for converts the ones in front and reports how many.
-#include <cerrno>
-#include <climits>
+// What the readers and writers of the model, pose and motion formats (HML, HPS, MOV, P3D)
+// share: the numbers of one text line, converted by the text reader's own conversions
+// (ScanInteger, ScanReal: the C "%d", "%lf" and "%Lf" in the "C" locale); the "C" locale the
+// writers format in; the line reading that refuses binary content; and the bounds that keep
+// what a read allocates in proportion to the file.
+#include <locale.h>
+
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "engine/geometry/rok_file.h"
 
 namespace zovrik::scan {
 
@@ -17,101 +21,80 @@ inline const char* skipSpace(const char* p) {
     return p;
 }
 
-// One "%d": false (value untouched) when no integer starts here or it does not fit 32 bits.
+// One "%d" from a zero-terminated text: false (value and p untouched) when no integer starts
+// at p or it does not fit 32 bits; else p moves past it.
 inline bool integer(const char*& p, int32_t& value) {
-    const char* s = skipSpace(p);
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(s, &end, 10);
-    if (end == s || errno == ERANGE || v < INT32_MIN || v > INT32_MAX) return false;
-    value = static_cast<int32_t>(v);
-    p = end;
+    const char* after = ScanInteger(p, p + std::strlen(p), value);
+    if (!after) return false;
+    p = after;
     return true;
 }
 
-namespace detail {
-template <typename T>
-struct RealTraits;
-template <>
-struct RealTraits<double> {
-    // Integers up to 2^53 and powers of ten up to 1e22 are exact in a double, so their
-    // quotient is the correctly rounded value, the same strtod gives.
-    static constexpr uint64_t kExactMantissa = 1ull << 53;
-    static constexpr int kExactPowers = 22;
-    static double slow(const char* s, char** end) { return std::strtod(s, end); }
-};
-template <>
-struct RealTraits<long double> {
-    // An 80-bit real holds 64-bit integers and powers of ten up to 1e27 exactly.
-    static constexpr uint64_t kExactMantissa = ~0ull;
-    static constexpr int kExactPowers = 27;
-    static long double slow(const char* s, char** end) { return std::strtold(s, end); }
-};
-
-template <typename T>
-inline const T* powersOfTen() {
-    static const T table[] = {1e0L,  1e1L,  1e2L,  1e3L,  1e4L,  1e5L,  1e6L,  1e7L,
-                              1e8L,  1e9L,  1e10L, 1e11L, 1e12L, 1e13L, 1e14L, 1e15L,
-                              1e16L, 1e17L, 1e18L, 1e19L, 1e20L, 1e21L, 1e22L, 1e23L,
-                              1e24L, 1e25L, 1e26L, 1e27L};
-    return table;
-}
-}  // namespace detail
-
-// One "%lf" (T = double) or "%Lf" (T = long double): false (value untouched) when no real
-// starts here. Plain decimals such as the files' "%f" numbers are converted directly; every
-// other form (exponents, hexadecimal, inf, nan, long digit strings) goes to strtod/strtold.
+// One "%lf" (T = double) or "%Lf" (T = long double), as integer does.
 template <typename T>
 inline bool real(const char*& p, T& value) {
-    using Traits = detail::RealTraits<T>;
-    const char* s = skipSpace(p);
-    const char* q = s;
-    const bool negative = *q == '-';
-    if (*q == '-' || *q == '+') ++q;
-    uint64_t mantissa = 0;
-    int digits = 0, fraction = 0;
-    bool exact = true;
-    for (; *q >= '0' && *q <= '9'; ++q, ++digits) {
-        if (digits >= 19) exact = false;
-        mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-    }
-    if (*q == '.') {
-        for (++q; *q >= '0' && *q <= '9'; ++q, ++digits, ++fraction) {
-            if (digits >= 19) exact = false;
-            mantissa = mantissa * 10 + static_cast<unsigned>(*q - '0');
-        }
-    }
-    const char next = *q;
-    const bool more = next == 'e' || next == 'E' || next == 'x' || next == 'X' || next == 'n' ||
-                      next == 'N' || next == 'i' || next == 'I';
-    if (digits > 0 && exact && !more && mantissa <= Traits::kExactMantissa &&
-        fraction <= Traits::kExactPowers) {
-        const T magnitude = static_cast<T>(mantissa) / detail::powersOfTen<T>()[fraction];
-        value = negative ? -magnitude : magnitude;
-        p = q;
-        return true;
-    }
-    char* end = nullptr;
-    const T v = Traits::slow(s, &end);
-    if (end == s) return false;
-    value = v;
-    p = end;
+    const char* after = ScanReal(p, p + std::strlen(p), value);
+    if (!after) return false;
+    p = after;
     return true;
 }
 
 // Converts up to count reals in a row; returns how many were converted.
 template <typename T>
 inline int reals(const char* p, T* values, int count) {
+    const char* const end = p + std::strlen(p);
     for (int i = 0; i < count; ++i)
-        if (!real(p, values[i])) return i;
+        if (!(p = ScanReal(p, end, values[i]))) return i;
     return count;
 }
 
 // Converts up to count integers in a row; returns how many were converted.
 inline int integers(const char* p, int32_t* values, int count) {
+    const char* const end = p + std::strlen(p);
     for (int i = 0; i < count; ++i)
-        if (!integer(p, values[i])) return i;
+        if (!(p = ScanInteger(p, end, values[i]))) return i;
     return count;
+}
+
+// For its scope the calling thread formats numbers in the "C" locale ("0.500000", never
+// "0,500000"), whatever locale the process has set; the thread's own locale comes back after.
+class CNumberLocale {
+public:
+    CNumberLocale() : previous_(uselocale(CLocale())) {}
+    ~CNumberLocale() { uselocale(previous_); }
+    CNumberLocale(const CNumberLocale&) = delete;
+    CNumberLocale& operator=(const CNumberLocale&) = delete;
+
+private:
+    locale_t previous_;
+};
+
+// ReadLine for these formats, which never hold a zero byte: false when the read fails (the
+// reader has shown its message) or the line begins with a zero byte (a binary or damaged
+// file, which a plain read would take for the end of the content).
+inline bool readTextLine(TRokFile& reader, char* line, int capacity) {
+    if (!reader.hasPushedBackLine() && reader.loaded() && reader.SkipBlanks() == 0) return false;
+    return reader.ReadLine(line, capacity) != 0;
+}
+
+// The rotations one read may hold in poses and motion keys, identities included: a rotation
+// line takes at least 8 bytes of the file, so content never needs more than a quarter of the
+// file size in rotations even where the part count pads every pose twice over; the floor lets
+// a small file fill a figure of many parts. A read that would hold more is refused as damaged
+// instead of allocating what the file does not describe.
+inline constexpr std::uint64_t kRotationFloor = std::uint64_t{1} << 16;
+inline std::uint64_t rotationAllowance(const TRokFile& reader) {
+    return kRotationFloor + reader.size() / 4;
+}
+
+// Destroys the elements after keep (all of them for a null keep) one at a time, so that a long
+// chain never recurses through its links, and makes keep the tail: what a failed read had
+// appended goes again.
+template <typename Element>
+void cutAfter(std::unique_ptr<Element>& head, Element*& last, Element* keep) {
+    std::unique_ptr<Element> rest = keep ? std::move(keep->next) : std::move(head);
+    last = keep;
+    while (rest) rest = std::move(rest->next);
 }
 
 }  // namespace zovrik::scan

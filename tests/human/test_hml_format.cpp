@@ -183,7 +183,7 @@ TEST_F(HmlRead, BlankLinesLeadingBlanksAndCrLfReadTheSame) {
 
 TEST_F(HmlRead, FlagWordsAreMatchedWholeAndCaseSensitive) {
     const std::string head = "HML003\nx.rok\n";
-    const std::string tail = " 30.5\n0 0 0\n0\n1.0\n";
+    const std::string tail = " 30.5\n0 0 0\n0\n1.0\nPARTS\nHML_END\n";
     struct Case {
         const char* words;
         bool optimise, removeFaces, smoothing;
@@ -203,7 +203,7 @@ TEST_F(HmlRead, FlagWordsAreMatchedWholeAndCaseSensitive) {
 const char kTwoParts[] =
     "HML003\nx.rok\nTRUE TRUE TRUE 90.0\n0 0 0\n2\n1.0\nPARTS\n"
     "0\n-1 -1 -1 -1 \nA\n0 0 0\n1 0 0 0\n-1 -1 a\n"
-    "1\n-1 -1 -1 -1 \nA\n0 0 1\n1 0 0 0\n0 -1 b\n";
+    "1\n-1 -1 -1 -1 \nA\n0 0 1\n1 0 0 0\n0 -1 b\nHML_END\n";
 
 TEST_F(HmlRead, BrokenPartBlocksEndTheReadWithZero) {
     struct Case {
@@ -239,7 +239,7 @@ TEST_F(HmlRead, BrokenPartBlocksEndTheReadWithZero) {
 TEST_F(HmlRead, BlocksPastThePartCountAreReadAndDropped) {
     std::string text = kTwoParts;
     text.replace(text.find("\n2\n1.0"), 6, "\n1\n1.0");
-    text += "HML_END\nafter\n";
+    text += "after\n";
     ASSERT_EQ(read(text), 1);
     EXPECT_EQ(model_.partCount(), 1);
     EXPECT_STREQ(model_.part(0).name, "a");

@@ -146,37 +146,41 @@ TEST_F(HpsFiles, FailedSaveKeepsTheOldFileAndSaysSo) {
     EXPECT_EQ(folderEntries(dir_.path()), std::vector<std::string>{"keep.hps"});
 }
 
-TEST_F(HpsFiles, LinesThatDoNotParseEndTheReadKeepingThePosesBefore) {
+TEST_F(HpsFiles, LinesThatDoNotParseFailTheLoadAndTakeBackEveryPoseItAppended) {
     const std::string good = "HPS002\nfirst\n2\n0 0 0\n1 0 0 0\n0 1 0 0\n";
     struct Case {
         const char* what;
-        std::string tail;
-        int lastCount;  // rotations of the last pose appended
+        std::string text;
     };
     const Case cases[] = {
-        {"count not a number", "second\ntwo\n0 0 0\n", 16},
-        {"count negative", "second\n-4\n0 0 0\n", 16},
-        {"count above 10000", "second\n10001\n0 0 0\n", 16},
-        {"root not numbers", "second\n1\nleft 0 0\n1 0 0 0\n", 16},
-        {"root short", "second\n1\n0 0\n1 0 0 0\n", 16},
-        {"rotation short", "second\n2\n0 0 0\n1 0 0 0\n1 0 0\nHPS_END\n", 16},
-        {"count line missing", "second\n", 16},
+        {"count not a number", good + "second\ntwo\n0 0 0\n"},
+        {"count negative", good + "second\n-4\n0 0 0\n"},
+        {"count above 10000", good + "second\n10001\n0 0 0\n"},
+        {"root not numbers", good + "second\n1\nleft 0 0\n1 0 0 0\n"},
+        {"root short", good + "second\n1\n0 0\n1 0 0 0\n"},
+        {"rotation short", good + "second\n2\n0 0 0\n1 0 0 0\n1 0 0\nHPS_END\n"},
+        {"count line missing", good + "second\n"},
+        {"version 0, rotation lines missing", "HPS000\nfirst\n1\n1 0 0 0\nbig\n10000\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         poses().clear();
-        EXPECT_EQ(load(good + c.tail), 0);
-        ASSERT_GE(poses().size(), 1);
-        EXPECT_STREQ(poses().head()->name, "first");
-        EXPECT_EQ(poses().head()->pose[1], (Rotation{0, 1, 0, 0}));
-        const THumanPauseElement* last = poses().head();
-        while (last->next) last = last->next.get();
-        EXPECT_EQ(last->pose.count(), c.lastCount);
+        _addNewHumanPauseList(h_);
+        EXPECT_EQ(load(c.text), 0);
+        EXPECT_EQ(names(), std::vector<std::string>{kNewPoseName});
+        // The list takes appends as before.
+        _addNewHumanPauseList(h_);
+        ASSERT_EQ(load("HPS002\nafter\n1\n0 0 0\n1 0 0 0\nHPS_END\n"), 1);
+        EXPECT_EQ(names(), (std::vector<std::string>{kNewPoseName, "after"}));
     }
-    // 10000 is a count like any other.
+    // 10000 is a count like any other when its lines are there.
     poses().clear();
-    EXPECT_EQ(load("HPS000\nbig\n10000\n"), 0);  // the rotation lines are missing
-    EXPECT_EQ(poses().head()->pose.count(), 10000);
+    std::string big = "HPS000\nbig\n10000\n";
+    for (int k = 0; k < 10000; ++k) big += "0 1 0 0\n";
+    ASSERT_EQ(load(big), 1);
+    ASSERT_EQ(poses().head()->pose.count(), 10000);
+    EXPECT_EQ(poses().head()->pose[15], (Rotation{0, 1, 0, 0}));
+    EXPECT_EQ(poses().head()->pose[16], Rotation::identity());
 }
 
 TEST_F(HpsFiles, OverlongLinesAndNames) {
@@ -198,11 +202,29 @@ TEST_F(HpsFiles, TrailingBlanksAreTheEndOfTheContent) {
     for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
     EXPECT_EQ(load(crlf), 1);
     EXPECT_EQ(poses().size(), 2);
-    // Without "HPS_END" a version 2 list ends at the end of its content as well.
     poses().clear();
-    EXPECT_EQ(load("HPS002\na\n1\n0 0 0\n1 0 0 0\n\n  \n"), 1);
-    EXPECT_EQ(load("HPS002\nb\n1\n0 0 0\n1 0 0 0\n"), 1);
-    EXPECT_EQ(names(), (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(load("HPS002\na\n1\n0 0 0\n1 0 0 0\nHPS_END\r\n\n  \n"), 1);
+    EXPECT_EQ(names(), std::vector<std::string>{"a"});
+}
+
+TEST_F(HpsFiles, VersionTwoWithoutItsEndLineOrWithABinaryLineIsDamaged) {
+    const std::string whole = "HPS002\na\n1\n0 0 0\n1 0 0 0\nb\n1\n0 0 0\n0 1 0 0\nHPS_END\n";
+    ASSERT_EQ(load(whole), 1);
+    poses().clear();
+    const std::string damaged[] = {
+        whole.substr(0, whole.size() - 8),         // no end line
+        whole.substr(0, whole.size() - 3),         // end line cut
+        "HPS002\na\n1\n0 0 0\n1 0 0 0\n\n  \n",  // blanks where the end line belongs
+        "HPS002\na\n1\n0 0 0\n1 0 0 0\n" + std::string("\0\0\0\0", 4),
+        "HPS000\na\n1\n1 0 0 0\n" + std::string("\0HPS_END\n", 9),
+        std::string("\0HPS002\n", 8),
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(load(text), 0);
+        EXPECT_EQ(poses().size(), 0);
+        EXPECT_TRUE(messageTexts().empty());
+    }
 }
 
 TEST_F(HpsFiles, MissingFileShowsTheReadersMessageAndChangesNothing) {

@@ -195,41 +195,66 @@ TEST_F(MovFiles, AnUnknownFirstLineAppendsNothing) {
     }
 }
 
-TEST_F(MovFiles, LinesThatDoNotParseEndTheReadKeepingTheMotionsBefore) {
+TEST_F(MovFiles, LinesThatDoNotParseFailTheLoadAndTakeBackEveryMotionItAppended) {
     const std::string good = "MOV002\nfirst\n1\n2\nTRUE\n1.0\n0 0 0\n0 1 0 0\n1 2 3\n0 0 1 0\n";
     struct Case {
         const char* what;
-        std::string tail;
-        int lastKeys;  // keys of the motion appended last
+        std::string text;
     };
     const Case cases[] = {
-        {"rotation count not a number", "second\nsixteen\n2\nTRUE\n1.0\n", 0},
-        {"rotation count negative", "second\n-1\n2\nTRUE\n1.0\n", 0},
-        {"rotation count above 10000", "second\n10001\n2\nTRUE\n1.0\n", 0},
-        {"key count not a number", "second\n1\nx2\nTRUE\n1.0\n", 0},
-        {"key count above 10000", "second\n1\n20000\nTRUE\n1.0\n", 0},
-        {"period not a number", "second\n1\n2\nTRUE\nlong\n", 0},
-        {"root short", "second\n1\n2\nTRUE\n1.0\n0 0\n1 0 0 0\n", 2},
-        {"rotation short", "second\n1\n2\nTRUE\n1.0\n0 0 0\n1 0 0\n", 2},
-        {"key lines missing", "second\n1\n2\nTRUE\n1.0\n0 0 0\n1 0 0 0\n", 2},
-        {"count lines missing", "second\n", 0},
+        {"rotation count not a number", good + "second\nsixteen\n2\nTRUE\n1.0\n"},
+        {"rotation count negative", good + "second\n-1\n2\nTRUE\n1.0\n"},
+        {"rotation count above 10000", good + "second\n10001\n2\nTRUE\n1.0\n"},
+        {"key count not a number", good + "second\n1\nx2\nTRUE\n1.0\n"},
+        {"key count above 10000", good + "second\n1\n20000\nTRUE\n1.0\n"},
+        {"period not a number", good + "second\n1\n2\nTRUE\nlong\n"},
+        {"root short", good + "second\n1\n2\nTRUE\n1.0\n0 0\n1 0 0 0\n"},
+        {"rotation short", good + "second\n1\n2\nTRUE\n1.0\n0 0 0\n1 0 0\n"},
+        {"key lines missing", good + "second\n1\n2\nTRUE\n1.0\n0 0 0\n1 0 0 0\n"},
+        {"count lines missing", good + "second\n"},
+        {"version 1, key lines missing", "MOV001\nfirst\n1\n1\nTRUE\n1\n0 0 0\n1 0 0 0\nbig\n1\n10000\nFALSE\n1\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         motions().clear();
-        EXPECT_EQ(load(good + c.tail), 0);
-        ASSERT_EQ(motions().size(), 2);
-        const THumanMoveElement& first = *motions().head();
-        EXPECT_STREQ(first.name, "first");
-        EXPECT_EQ(first.key(1)[0], (Rotation{0, 0, 1, 0}));
-        EXPECT_EQ(first.root(1), (Vector{1, 2, 3}));
-        EXPECT_EQ(last().keyCount(), c.lastKeys);
-        EXPECT_EQ(_GetHumanMoveListCycle(h_, "second"), c.lastKeys);
+        _AddHumanMoveListNew(h_, 2, 1);
+        EXPECT_EQ(load(c.text), 0);
+        EXPECT_EQ(names(), std::vector<std::string>{kNewPoseName});
+        EXPECT_EQ(_GetHumanMoveListCycle(h_, "first"), 0);
+        // The list takes appends as before.
+        ASSERT_EQ(load("MOV002\nafter\n1\n1\nTRUE\n1\n0 0 0\n1 0 0 0\nMOV_END\n"), 1);
+        EXPECT_EQ(names(), (std::vector<std::string>{kNewPoseName, "after"}));
     }
-    // A count of 10000 is a count like any other.
+    // A count of 10000 is a count like any other when its lines are there.
     motions().clear();
-    EXPECT_EQ(load("MOV001\nbig\n1\n10000\nFALSE\n1\n"), 0);  // the key lines are missing
-    EXPECT_EQ(last().keyCount(), 10000);
+    std::string big = "MOV001\nbig\n16\n10000\nFALSE\n1\n";
+    std::string rotations = "0 1 0 0\n";
+    for (int i = 1; i < 16; ++i) rotations += "1 0 0 0\n";
+    for (int k = 0; k < 10000; ++k) big += std::to_string(k) + " 0 0\n" + rotations;
+    ASSERT_EQ(load(big), 1);
+    ASSERT_EQ(last().keyCount(), 10000);
+    EXPECT_EQ(last().root(9999), (Vector{9999, 0, 0}));
+    EXPECT_EQ(last().key(9999)[0], (Rotation{0, 1, 0, 0}));
+    EXPECT_EQ(last().key(9999)[1], Rotation::identity());
+}
+
+TEST_F(MovFiles, VersionTwoWithoutItsEndLineOrWithABinaryLineIsDamaged) {
+    const std::string whole = readBytes(dataPath("mov/motions_v2.mov"));
+    ASSERT_EQ(load(whole), 1);
+    motions().clear();
+    const std::string damaged[] = {
+        whole.substr(0, whole.rfind("MOV_END")),       // no end line
+        whole.substr(0, whole.rfind("MOV_END") + 4),   // end line cut
+        whole.substr(0, whole.rfind("MOV_END")) + "\n \n",
+        whole.substr(0, whole.rfind("MOV_END")) + std::string("\0MOV_END\n", 9),
+        "MOV000\na\n1\n1\nTRUE\n1\n1 0 0 0\n" + std::string("\0\n", 2),
+    };
+    for (const std::string& text : damaged) {
+        SCOPED_TRACE(text.size());
+        EXPECT_EQ(load(text), 0);
+        EXPECT_EQ(motions().size(), 0);
+        EXPECT_TRUE(messageTexts().empty());
+    }
 }
 
 TEST_F(MovFiles, MotionsWithoutKeysAreKeptAndRefuseEveryKeyOperation) {

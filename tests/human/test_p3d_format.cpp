@@ -132,6 +132,11 @@ TEST_F(P3dFiles, AStrayLineOrAnOlderBlockFailsTheLoad) {
         {"older pose block", "HPS000\nrest\n1\n1 0 0 0\n" + written},
         {"broken motion block", movBlock.substr(0, movBlock.size() - 30)},
         {"line too long for a magic", std::string(80, 'H') + "\n" + written},
+        {"model block without its end line",
+         std::string(written).erase(written.find("HML_END\n"), 8)},
+        {"pose block without its end line", written.substr(0, written.rfind("HPS_END"))},
+        {"binary line between blocks", std::string(written).insert(written.find("MOV002"), std::string("\0\n", 2))},
+        {"no block at all", "\n \r\n"},
     };
     _SampleModel();
     for (const Case& c : cases) {
@@ -158,19 +163,53 @@ TEST_F(P3dFiles, AMissingFileShowsTheReadersMessageThenTheLoads) {
     EXPECT_EQ(messageTexts(), std::vector<std::string>{"P3Dファイル:" + longName + "がオープンできません。"});
 }
 
-TEST_F(P3dFiles, AModelWithoutPartsReadsToTheEndOfTheFile) {
+TEST_F(P3dFiles, AModelWithoutPartsEndsAtItsEndLineAndTheBlocksAfterItAreRead) {
     std::string written = readBytes(fixture("scene_written.p3d"));
-    // The model block declares 0 parts: the model reader looks for another model header up to
-    // the end, so the motion and pose blocks after it are never read.
+    // The model block declares 0 parts: its part blocks are passed over up to "HML_END".
     const size_t count = written.find("\n4\n1.000000\nPARTS");
     ASSERT_NE(count, std::string::npos);
     written.replace(count, 3, "\n0\n");
-    const auto file = dir_.write("empty.p3d", written);
-    const int h = _LoadObject(file.c_str());
+    const int h = _LoadObject(dir_.write("empty.p3d", written).c_str());
     ASSERT_EQ(h, 0);
     EXPECT_EQ(human(h).model.partCount(), 0);
-    EXPECT_EQ(human(h).motions.size(), 0);
-    EXPECT_EQ(human(h).poses.size(), 0);
+    EXPECT_EQ(motionNames(human(h)), std::vector<std::string>{"reach"});
+    EXPECT_EQ(poseNames(human(h)), std::vector<std::string>{"rest"});
+
+    // A model imported from a ROK file has groups but no parts until it gets a skeleton.
+    clearMessages();
+    const int imported = _LoadObjectGroupsRok("figure.rok", 0, 0, 0, 0);
+    ASSERT_EQ(imported, 1);
+    ASSERT_EQ(human(imported).model.partCount(), 0);
+    _AddHumanMoveListNew(imported, 2, 1.5);
+    _addNewHumanPauseList(imported);
+    const auto file = dir_.file("groups.p3d");
+    _SaveP3D(imported, file.c_str());
+    EXPECT_NE(readBytes(file).find("\n0\n1.000000\nPARTS\nHML_END\nMOV002\n"), std::string::npos);
+    const int loaded = _LoadObject(file.c_str());
+    ASSERT_EQ(loaded, 2);
+    EXPECT_TRUE(messageTexts().empty());
+    EXPECT_EQ(human(loaded).model.partCount(), 0);
+    EXPECT_GT(human(loaded).model.groupCount(), 0);
+    expectSameLists(human(imported), human(loaded));
+}
+
+TEST_F(P3dFiles, AModelWithoutARokFileWritesNoEmptyLine) {
+    // An empty ROK-name line would be skipped on reading and shift every line after it.
+    const int bare = appendHuman();
+    _addNewHumanPauseList(bare);
+    const auto file = dir_.file("bare.p3d");
+    _SaveP3D(bare, file.c_str());
+    const std::string text = readBytes(file);
+    EXPECT_EQ(text.rfind("HML003\n/\nFALSE FALSE FALSE ", 0), 0u) << text.substr(0, 40);
+    EXPECT_EQ(text.find("\n\n"), std::string::npos);
+    const int loaded = _LoadObject(file.c_str());
+    ASSERT_EQ(loaded, 1);
+    EXPECT_STREQ(human(loaded).model.rokName(), "");
+    EXPECT_EQ(human(loaded).model.partCount(), 16);
+    expectSameLists(human(bare), human(loaded));
+    // Saved again, the text is the same.
+    _SaveP3D(loaded, dir_.file("again.p3d").c_str());
+    EXPECT_EQ(readBytes(dir_.file("again.p3d")), text);
 }
 
 TEST_F(P3dFiles, EveryTruncationOfAFixtureLoadsOrFailsCleanly) {
