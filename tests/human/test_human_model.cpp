@@ -252,6 +252,30 @@ TEST_F(FigureTest, ModHMLKeepsTheMeshesOnThePartsInStatesThreeToFive) {
     EXPECT_TRUE(rootGroupMeshes(m).empty());
 }
 
+TEST_F(FigureTest, ReplacedPartFramesLeaveTheSceneAndTheJointMarkStays) {
+    ASSERT_EQ(importFigure(), 0);
+    _NewHML(0);
+    _EnableMark(0, 2);
+    _InitPause(0);  // every part gets its frame
+    THumanModel& m = model(0);
+    std::vector<std::weak_ptr<platform::Frame>> old;
+    for (const auto& child : m.rootFrame()->children())
+        if (child.get() != m.jointMarkFrame()) old.push_back(child);
+    ASSERT_EQ(old.size(), 16u);
+    // A new part count makes a new parts array: the old frames go, the mark's frame stays first.
+    std::vector<int> parents(12, -1), mirrors(12, -1);
+    ASSERT_EQ(_ModHML(0, 12, parents.data(), mirrors.data(), ""), 1);
+    for (const auto& frame : old) EXPECT_TRUE(frame.expired());
+    const auto& children = m.rootFrame()->children();
+    ASSERT_EQ(children.size(), 13u);
+    EXPECT_EQ(children[0].get(), m.jointMarkFrame());
+    for (int i = 0; i < 12; ++i) EXPECT_EQ(children[static_cast<size_t>(i) + 1].get(), m.part(i).frame.get());
+    // Deleting the object takes the whole model, mark and parts, out of the scene.
+    const size_t sceneChildren = engineState().scene().children().size();
+    _DelObject(0);
+    EXPECT_EQ(engineState().scene().children().size(), sceneChildren - 1);
+}
+
 TEST_F(FigureTest, AModelThatLoadsCanBeEditedAndSavedAgain) {
     ASSERT_EQ(importFigure(), 0);
     const int n = 150;  // more than any fixed count the engine once had for editing
