@@ -37,8 +37,8 @@ constexpr const char* kParserName = "zovrik3d-xparse";
 // The helper limits its own memory and processor time; this bounds the wait for it whatever it
 // does, sleeping included.
 constexpr auto kParseTimeout = std::chrono::seconds(30);
-// A reply holds at most what 2 GB of parser memory could describe; beyond this it is no mesh.
-constexpr size_t kMaxReply = size_t{1} << 30;
+// A mesh of 800,000 faces takes about 50 MB on the pipe; a reply ten times that is no mesh.
+constexpr size_t kMaxReply = size_t{512} << 20;
 
 // Closes a descriptor when it goes out of scope.
 class Fd {
