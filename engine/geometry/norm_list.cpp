@@ -92,7 +92,7 @@ bool TNormList::Init(int capacity, int mode) {
 
 void TNormList::Clear() {
     // Swapping with an empty container gives the memory back; clear() would keep it.
-    std::vector<platform::Vec3f>().swap(normals_);
+    LargeTable<platform::Vec3f>().swap(normals_);
     order_.clear();
     std::unordered_set<uint64_t>().swap(unsortedSecond_);
     std::unordered_set<uint64_t>().swap(unsortedThird_);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/vector.h"
+#include "engine/geometry/large_table.h"
 #include "engine/geometry/normal_order.h"
 #include "engine/platform/vec3f.h"
 
@@ -66,7 +67,7 @@ private:
     int mode_ = 0;
     int count_ = 0;
     int capacity_ = 0;
-    std::vector<platform::Vec3f> normals_;
+    LargeTable<platform::Vec3f> normals_;
     NormalOrder order_;
 
     // Every insertion goes where the search puts it, which keeps the first components in

@@ -18,7 +18,7 @@ void NormalOrder::reserve(int capacity) {
 
 void NormalOrder::clear() {
     // Swapping with empty vectors gives the memory back; clear() would keep it.
-    std::vector<Item>().swap(storage_);
+    LargeTable<Item>().swap(storage_);
     std::vector<int32_t>().swap(physical_);
     std::vector<int32_t>().swap(sizes_);
     std::vector<float>().swap(firsts_);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/geometry/large_table.h"
+
 namespace zovrik {
 
 class NormalOrder {
@@ -100,7 +102,7 @@ private:
     void split(int block);
     void refreshStarts();
 
-    std::vector<Item> storage_;       // physical block p holds items p * kBlockCapacity ..
+    LargeTable<Item> storage_;       // physical block p holds items p * kBlockCapacity ..
     std::vector<int32_t> physical_;   // per block in order, its physical block
     std::vector<int32_t> sizes_;      // per block, its item count
     std::vector<float> firsts_;       // per block, its first item's a

@@ -39,7 +39,7 @@ int faceEdgeCount(const TFace& f) { return std::clamp(f.edgeCount, 0, 4); }
 
 // Counts, per edge, the taking-part faces that list it.
 void countEdgeUses(const TRokData& data, std::span<const uint8_t> takingPart,
-                   std::vector<int32_t>& uses) {
+                   LargeTable<int32_t>& uses) {
     const int edgeCount = static_cast<int>(data.edges.size());
     uses.assign(static_cast<size_t>(edgeCount), 0);
     const size_t faces = std::min(data.faces.size(), takingPart.size());
@@ -51,7 +51,7 @@ void countEdgeUses(const TRokData& data, std::span<const uint8_t> takingPart,
     }
 }
 
-bool anyThreeFaceEdge(const std::vector<int32_t>& uses) {
+bool anyThreeFaceEdge(const LargeTable<int32_t>& uses) {
     return std::any_of(uses.begin(), uses.end(), [](int32_t n) { return n >= 3; });
 }
 
@@ -105,13 +105,13 @@ void FillNormalSlots(TRokData& data, int face, const Vector& normal) {
 }
 
 int HasThreeFaceEdges(const TRokData& data, std::span<const uint8_t> takingPart) {
-    std::vector<int32_t> uses;
+    LargeTable<int32_t> uses;
     countEdgeUses(data, takingPart, uses);
     return anyThreeFaceEdge(uses) ? 1 : 0;
 }
 
 int RemoveEnclosedFaces(const TRokData& data, std::span<uint8_t> takingPart) {
-    std::vector<int32_t> uses;
+    LargeTable<int32_t> uses;
     countEdgeUses(data, takingPart, uses);
     const int edgeCount = static_cast<int>(data.edges.size());
     const size_t faces = std::min(data.faces.size(), takingPart.size());

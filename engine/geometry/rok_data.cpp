@@ -34,8 +34,8 @@ void ResetRokData(TRokData& data) {
 }
 
 void ReleaseSmoothingTables(TRokData& data) {
-    std::vector<TNormalSlot>().swap(data.normalSlots);
-    std::vector<Vector>().swap(data.faceNormals);
+    LargeTable<TNormalSlot>().swap(data.normalSlots);
+    LargeTable<Vector>().swap(data.faceNormals);
     std::vector<int8_t>().swap(data.marks);
     std::vector<int32_t>().swap(data.chain);
     std::vector<Vector>().swap(data.ringNormals);

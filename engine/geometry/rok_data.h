@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/vector.h"
+#include "engine/geometry/large_table.h"
 #include "engine/geometry/norm_list.h"
 #include "engine/geometry/rok_file.h"
 
@@ -60,9 +61,9 @@ struct TNormalSlot {
     int32_t back = -1;     // entry for the back face
 };
 
-using TPoint3DList = std::vector<TPoint3D>;
-using TLineList = std::vector<TLine>;
-using TFaceList = std::vector<TFace>;
+using TPoint3DList = LargeTable<TPoint3D>;
+using TLineList = LargeTable<TLine>;
+using TFaceList = LargeTable<TFace>;
 
 // The default palette size; PALC0 may make the palette larger, never smaller.
 inline constexpr int kDefaultPaletteCount = 13;
@@ -85,9 +86,9 @@ struct TRokData {
     // Packed colours: red in bits 0-7, green 8-15, blue 16-23.
     std::vector<uint32_t> palette;
     // Smoothing: one run of slots per point, points in index order.
-    std::vector<TNormalSlot> normalSlots;
+    LargeTable<TNormalSlot> normalSlots;
     // Per face, the unit normal its slots were filled with (stored coordinates).
-    std::vector<Vector> faceNormals;
+    LargeTable<Vector> faceNormals;
     int32_t largestUse = 0;
     // Per slot of the point being smoothed: 0 unvisited, +1 visited as is, -1 reversed.
     std::vector<int8_t> marks;

@@ -34,17 +34,16 @@ Vec3f outputCoordinates(const Vector& v) {
 }
 
 // The tables of one build: output vertices, face data, which faces take part and their
-// colours. All are sized once at the start, so emitting never reallocates.
+// colours. All are sized before emitting, so emitting never reallocates.
 class MeshTables {
 public:
     explicit MeshTables(TRokData& data) : data_(data) {}
 
+    // Everything but the face data.
     bool allocate() {
         const size_t faces = data_.faces.size();
         try {
             vertices_.reserve(data_.points.size());
-            // Front and back face: 2 × (1 + 2 × 4) entries, and the final 0.
-            faceData_.reserve(18 * faces + 2);
             takingPart_.assign(faces, 0);
             colours_.reserve(faces);
         } catch (const std::bad_alloc&) {
@@ -52,6 +51,16 @@ public:
         }
         // Each build numbers its vertices afresh, points read without coordinates included.
         for (TPoint3D& p : data_.points) p.vertex = -1;
+        return true;
+    }
+
+    bool allocateFaceData() {
+        try {
+            // Front and back face: 2 × (1 + 2 × 4) entries, and the final 0.
+            faceData_.reserve(18 * data_.faces.size() + 2);
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
         return true;
     }
 
@@ -111,10 +120,10 @@ private:
     }
 
     TRokData& data_;
-    std::vector<Vec3f> vertices_;
-    std::vector<int32_t> faceData_;
+    LargeTable<Vec3f> vertices_;
+    LargeTable<int32_t> faceData_;
     std::vector<uint8_t> takingPart_;
-    std::vector<int32_t> colours_;  // palette index per emitted ROK face, in face order
+    LargeTable<int32_t> colours_;  // palette index per emitted ROK face, in face order
 };
 
 // A build that may use up its data: the whole-object import empties the TRokData after the
@@ -161,7 +170,8 @@ int buildFlat(TRokData& data, platform::MeshBuilder& mesh, bool optimise,
     if (data.faces.empty() || data.points.empty()) return 0;
     MeshTables tables(data);
     int capacity = 0;
-    if (!tables.allocate() || !normalCapacity(data, 2, capacity)) return 0;
+    if (!tables.allocate() || !tables.allocateFaceData() || !normalCapacity(data, 2, capacity))
+        return 0;
     if (!data.normList.Init(capacity, optimise ? 1 : 0)) return 0;
     if (use == Tables::kUseUp) releaseEdges(data);
 
@@ -189,7 +199,18 @@ int buildSmooth(TRokData& data, platform::MeshBuilder& mesh, bool optimise, bool
     if (data.faces.empty() || data.points.empty()) return 0;
     MeshTables tables(data);
     int capacity = 0;
-    if (!PrepareNormalSlots(data) || !tables.allocate() || !normalCapacity(data, 8, capacity)) {
+    // Each corner's front and back entries, in the order the faces are emitted: 2 per corner.
+    LargeTable<int32_t> cornerNormals;
+    auto reserveCornerNormals = [&] {
+        try {
+            cornerNormals.reserve(8 * data.faces.size());
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+        return true;
+    };
+    if (!PrepareNormalSlots(data) || !tables.allocate() || !normalCapacity(data, 8, capacity) ||
+        !reserveCornerNormals()) {
         showError("Can not get New");
         return 0;
     }
@@ -224,21 +245,37 @@ int buildSmooth(TRokData& data, platform::MeshBuilder& mesh, bool optimise, bool
     }
     if (use == Tables::kUseUp) releaseEdges(data);
 
+    // The corners' normals first, face by face in emitting order: the front corners, then the
+    // back corners, each back entry read as soon as its face's fronts are known, since a
+    // later walk may hand a corner another one. Only then the face data, so that the slots
+    // and the face data are never held at once.
+    for (int f = 0; f < faceCount; ++f) {
+        if (!takingPart[f]) continue;
+        const TFace& face = data.faces[f];
+        const int n = face.edgeCount;
+        for (int j = n - 1; j >= 0; --j)
+            cornerNormals.push_back(FrontNormalIndex(data, face.points[j], f, creaseCosine));
+        for (int j = 0; j < n; ++j)
+            cornerNormals.push_back(BackNormalIndex(data, face.points[j], f));
+    }
+    // The next smoothed build prepares the slots again.
+    ReleaseSmoothingTables(data);
+    if (!tables.allocateFaceData()) {
+        data.normList.Clear();
+        showError("Can not get New");
+        return 0;
+    }
+    const int32_t* normal = cornerNormals.data();
     for (int f = 0; f < faceCount; ++f) {
         if (!takingPart[f]) continue;
         const TFace& face = data.faces[f];
         const int n = face.edgeCount;
         tables.beginFrontFace(f);
-        for (int j = n - 1; j >= 0; --j)
-            tables.addCorner(face.points[j],
-                             FrontNormalIndex(data, face.points[j], f, creaseCosine));
+        for (int j = n - 1; j >= 0; --j) tables.addCorner(face.points[j], *normal++);
         tables.beginBackFace(n);
-        for (int j = 0; j < n; ++j)
-            tables.addCorner(face.points[j], BackNormalIndex(data, face.points[j], f));
+        for (int j = 0; j < n; ++j) tables.addCorner(face.points[j], *normal++);
     }
-    // The slots are read only while faces are emitted; the next smoothed build prepares them
-    // again.
-    ReleaseSmoothingTables(data);
+    LargeTable<int32_t>().swap(cornerNormals);
     if (use == Tables::kUseUp) releasePointsAndFaces(data);
     const bool ok = tables.handOver(mesh);
     data.normList.Clear();
