@@ -34,11 +34,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kParserName = "zovrik3d-xparse";
-// The helper limits its own memory and processor time; this bounds the wait for it whatever it
-// does, sleeping included.
-constexpr auto kParseTimeout = std::chrono::seconds(30);
-// A mesh of 800,000 faces takes about 50 MB on the pipe; a reply ten times that is no mesh.
-constexpr size_t kMaxReply = size_t{512} << 20;
 
 // Closes a descriptor when it goes out of scope.
 class Fd {
@@ -102,7 +97,7 @@ bool reap(pid_t pid, std::chrono::steady_clock::time_point deadline, bool kill) 
 }
 
 // Runs the helper on the open file and returns its reply when it ended well.
-std::optional<std::string> runParser(int fileFd) {
+std::optional<std::string> runParser(int fileFd, const XParseLimits& limits) {
     const std::string program = xParserProgram();
     if (!isExecutableFile(program)) return std::nullopt;
     int pipeFds[2];
@@ -137,7 +132,7 @@ std::optional<std::string> runParser(int fileFd) {
     if (spawned != 0) return std::nullopt;
     writeEnd.reset();
 
-    const auto deadline = std::chrono::steady_clock::now() + kParseTimeout;
+    const auto deadline = std::chrono::steady_clock::now() + limits.wait;
     std::string reply;
     bool failed = false;
     std::vector<char> buffer(65536);
@@ -158,7 +153,7 @@ std::optional<std::string> runParser(int fileFd) {
         const ssize_t n = read(readEnd.get(), buffer.data(), buffer.size());
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n == 0) break;
-        if (n < 0 || reply.size() + static_cast<size_t>(n) > kMaxReply) {
+        if (n < 0 || reply.size() + static_cast<size_t>(n) > limits.replyBytes) {
             failed = true;
             break;
         }
@@ -223,10 +218,15 @@ std::string resolveXTextureFile(const std::string& xFileName, const std::string&
 }
 
 bool loadXFile(MeshBuilder& mesh, const std::string& fileName, XFileLoadInfo* info) {
+    return loadXFile(mesh, fileName, info, XParseLimits{});
+}
+
+bool loadXFile(MeshBuilder& mesh, const std::string& fileName, XFileLoadInfo* info,
+               const XParseLimits& limits) {
     if (info) *info = {};
     const Fd file(openXFile(fileName));
     if (file.get() < 0) return false;
-    const std::optional<std::string> reply = runParser(file.get());
+    const std::optional<std::string> reply = runParser(file.get(), limits);
     if (!reply) return false;
     std::optional<XMeshData> g = decodeXMesh(*reply);
     if (!g) return false;

@@ -2,6 +2,8 @@
 // Reading X mesh files (text, binary and MSZIP-compressed) into a mesh builder. The files are in
 // the platform's own left-handed convention, so their coordinates, normals, texture coordinates
 // and corner order reach the mesh builder unchanged.
+#include <chrono>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -34,14 +36,24 @@ struct XFileLoadInfo {
 // several materials come grouped by material (in material order, each group in file order).
 // Corners that share a position and texture coordinates share a vertex. Faces of fewer than
 // three corners are left out.
-// The file is parsed by the helper program zovrik3d-xparse in a process of its own, with limits
-// on its memory (2 GB) and processor time (20 s) and a limit of 30 s on the wait for it, so that
-// a file that crashes, hangs or floods the parser costs only that process. Its reply is checked
-// as untrusted input before anything reaches mesh.
+// The file is parsed by the helper program zovrik3d-xparse in a process of its own, which limits
+// its own memory (2 GB) and processor time (20 s), so that a file that crashes, hangs or floods
+// the parser costs only that process. The engine waits for it and takes its reply within the
+// limits below, killing it beyond them, and checks the reply as untrusted input before anything
+// reaches mesh.
 // False, leaving the mesh as it was, when the file cannot be read, is not an X file, is
 // malformed or holds no face, when the helper fails, crashes, runs out of a limit or sends a
 // malformed reply, and when the helper cannot be found or started.
 bool loadXFile(MeshBuilder& mesh, const std::string& fileName, XFileLoadInfo* info = nullptr);
+
+// How long loadXFile waits for the helper, and how large a reply it takes from it.
+struct XParseLimits {
+    std::chrono::milliseconds wait{30'000};
+    // A mesh of 800,000 faces takes about 50 MB; a reply ten times that is no mesh.
+    size_t replyBytes = size_t{512} << 20;
+};
+bool loadXFile(MeshBuilder& mesh, const std::string& fileName, XFileLoadInfo* info,
+               const XParseLimits& limits);
 
 // The file that a texture name inside the X file xFileName stands for: the name taken relative
 // to the X file's folder (or as it stands when it is an absolute path here; backslashes count as

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
 #include <cstring>
+#include <signal.h>
 #include <optional>
 #include <sys/resource.h>
 
@@ -782,6 +783,30 @@ TEST_F(HostileXFiles, AWrittenFileCutAnywhereInItsMeshIsRefused) {
     EXPECT_THAT(loaded, ::testing::IsEmpty());
     MeshBuilder whole;
     EXPECT_TRUE(loadXFile(whole, dir.write("whole.x", bytes).string()));
+}
+
+// A helper that never answers, or answers without end, is killed at the engine's limits. The
+// helpers here are scripts that write their process id and turn into the misbehaving program.
+TEST_F(HostileXFiles, AHelperThatHangsOrFloodsIsKilledAtTheLimits) {
+    const struct {
+        const char* what;
+        const char* program;
+    } cases[] = {{"hangs", "sleep 600"}, {"floods", "cat /dev/zero"}};
+    XParseLimits limits;
+    limits.wait = std::chrono::milliseconds(500);
+    limits.replyBytes = 1 << 20;
+    for (const auto& c : cases) {
+        const fs::path script = dir.write(
+            "helper.sh", std::string("#!/bin/sh\necho $$ > \"") + dir.file("pid").string() +
+                             "\"\nexec " + c.program + "\n");
+        fs::permissions(script, fs::perms::owner_all);
+        ScopedEnv helper("ZOVRIK_X_PARSER", script.string());
+        MeshBuilder mesh;
+        EXPECT_FALSE(loadXFile(mesh, fixture("two_materials.x"), nullptr, limits)) << c.what;
+        EXPECT_EQ(mesh.faceCount(), 0) << c.what;
+        const pid_t pid = std::stoi(readBytes(dir.file("pid").string()));
+        EXPECT_NE(kill(pid, 0), 0) << c.what << ": helper " << pid << " still there";
+    }
 }
 
 TEST_F(HostileXFiles, WithoutItsHelperNoXFileLoads) {
