@@ -53,10 +53,19 @@ private:
     int fd_;
 };
 
+// fd moved above the standard descriptors, so that setting up the helper's 0, 1 and 2 cannot
+// overwrite it when the host runs with some of them closed.
+int aboveStandardFds(int fd) {
+    if (fd < 0 || fd > STDERR_FILENO) return fd;
+    const int moved = fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    close(fd);
+    return moved;
+}
+
 // Opens fileName for the helper: a regular file that begins like an X file. Checked here so that
 // a missing file, a folder or another kind of file costs no process.
 int openXFile(const std::string& fileName) {
-    Fd fd(open(fileName.c_str(), O_RDONLY | O_CLOEXEC));
+    Fd fd(aboveStandardFds(open(fileName.c_str(), O_RDONLY | O_CLOEXEC)));
     if (fd.get() < 0) return -1;
     struct stat st {};
     if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -102,7 +111,8 @@ std::optional<std::string> runParser(int fileFd, const XParseLimits& limits) {
     if (!isExecutableFile(program)) return std::nullopt;
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) return std::nullopt;
-    Fd readEnd(pipeFds[0]), writeEnd(pipeFds[1]);
+    Fd readEnd(aboveStandardFds(pipeFds[0])), writeEnd(aboveStandardFds(pipeFds[1]));
+    if (readEnd.get() < 0 || writeEnd.get() < 0) return std::nullopt;
 
     // posix_spawn, not fork: the host has threads (Qt's among them), and a forked copy of a
     // threaded process may deadlock on a lock another thread held, in malloc for one.
