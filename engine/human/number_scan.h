@@ -82,7 +82,7 @@ inline bool readTextLine(TRokFile& reader, char* line, int capacity) {
 // file size in rotations even where the part count pads every pose twice over; the floor lets
 // a small file fill a figure of many parts. A read that would hold more is refused as damaged
 // instead of allocating what the file does not describe.
-inline constexpr std::uint64_t kRotationFloor = std::uint64_t{1} << 16;
+inline constexpr std::uint64_t kRotationFloor = std::uint64_t{1} << 12;
 inline std::uint64_t rotationAllowance(const TRokFile& reader) {
     return kRotationFloor + reader.size() / 4;
 }
