@@ -280,6 +280,69 @@ TEST_F(HmlRead, UnparsedCountIsNoCountAndNoMagicIsAnEmptyModel) {
     EXPECT_EQ(model_.partCount(), 0);
 }
 
+TEST_F(HmlRead, VersionsTwoAndThreeCutShortOrWithABinaryLineAreDamaged) {
+    const std::string whole = kTwoParts;
+    ASSERT_EQ(read(whole), 1);
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    std::string fewerBlocks = whole;
+    fewerBlocks.erase(fewerBlocks.find("1\n-1 -1 -1 -1"), fewerBlocks.find("HML_END") - fewerBlocks.find("1\n-1 -1 -1 -1"));
+    std::string version2 = whole;
+    version2.replace(0, 6, "HML002");
+    const Case cases[] = {
+        {"no end line", whole.substr(0, whole.find("HML_END"))},
+        {"end line cut", whole.substr(0, whole.find("HML_END") + 5)},
+        {"version 2 without end line", version2.substr(0, version2.find("HML_END"))},
+        {"number cut inside the header", whole.substr(0, whole.find("90.0") + 2)},
+        {"fewer blocks than the count", fewerBlocks},
+        {"joint line short", std::string(whole).replace(whole.find("0 0 1\n"), 6, "0 0\n")},
+        {"rotation line short", std::string(whole).replace(whole.find("1 0 0 0\n0 -1"), 8, "1 0 0\n")},
+        {"links line without its mirror", std::string(whole).replace(whole.find("0 -1 b"), 6, "0")},
+        {"another line where the end line belongs", std::string(whole).replace(whole.find("HML_END"), 7, "MOV002")},
+        {"binary line", std::string(whole).insert(whole.find("1\n-1 -1"), std::string("\0\n", 2))},
+        {"binary line before the magic", std::string("\0\n", 2) + whole},
+        {"no end line after a model without parts", "HML003\nx.rok\nTRUE TRUE TRUE 90.0\n0 0 0\n0\n1.0\nPARTS\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        model_.Clear();
+        EXPECT_EQ(read(c.text), 0);
+    }
+    // Versions 0 and 1 stay as lenient as they were: their end is the end of the content.
+    std::string v1 = std::string(whole).replace(0, 6, "HML001");
+    v1.replace(v1.find("-1 -1 a"), 7, "-1");
+    v1.replace(v1.find("0 -1 b"), 6, "0");
+    model_.Clear();
+    EXPECT_EQ(read(v1.substr(0, v1.find("HML_END"))), 1);
+    EXPECT_EQ(model_.part(1).parent, 0);
+    model_.Clear();
+    EXPECT_EQ(read(v1.substr(0, v1.find("\n1\n-1 -1"))), 1);  // the second block missing
+    EXPECT_EQ(model_.partCount(), 2);
+}
+
+TEST_F(HmlRead, PartCountsTheFileCannotHoldAreRefusedBeforeAllocating) {
+    // Every part block takes at least 28 bytes in versions 2 and 3.
+    std::string text = kTwoParts;
+    text.replace(text.find("\n2\n1.0"), 6, "\n9\n1.0");
+    model_.Clear();
+    EXPECT_EQ(read(text), 0);
+    EXPECT_EQ(model_.partCount(), 0);
+    text = "HML003\nx.rok\nTRUE TRUE TRUE 90.0\n0 0 0\n99999\n1.0\nPARTS\nHML_END\n";
+    model_.Clear();
+    EXPECT_EQ(read(text), 0);
+    EXPECT_EQ(model_.partCount(), 0);
+    // Version 1 may declare more parts than it holds (they keep defaults), up to 100.
+    for (const int count : {100, 101}) {
+        SCOPED_TRACE(count);
+        model_.Clear();
+        EXPECT_EQ(read("HML001\nx.rok\nTRUE TRUE TRUE 90.0\n0 0 0\n" + std::to_string(count) + "\n1.0\nPARTS\n"),
+                  count <= 100 ? 1 : 0);
+        EXPECT_EQ(model_.partCount(), count <= 100 ? count : 0);
+    }
+}
+
 TEST_F(HmlRead, EveryTruncationOfAFixtureReadsSafely) {
     for (const char* file : {"model_v0.hml", "model_v2.hml", "model_v3.hml"}) {
         const std::string text = readBytes(dataPath(std::string("hml/") + file));
