@@ -77,7 +77,6 @@ int PrepareNormalSlots(TRokData& data) {
         data.faceNormals.resize(data.faces.size());
         data.marks.resize(static_cast<size_t>(data.largestUse));
         data.chain.resize(static_cast<size_t>(data.largestUse));
-        data.ringNormals.resize(static_cast<size_t>(data.largestUse));
     } catch (const std::bad_alloc&) {
         return 0;
     }
@@ -152,9 +151,7 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
     if (!validPoint(data, point)) return 0;
     const std::span<TNormalSlot> slots = slotsOf(data, point);
     const int count = static_cast<int>(slots.size());
-    if (data.marks.size() < slots.size() || data.chain.size() < slots.size() ||
-        data.ringNormals.size() < slots.size())
-        return 0;
+    if (data.marks.size() < slots.size() || data.chain.size() < slots.size()) return 0;
     int8_t* const marks = data.marks.data();
     int32_t* const chain = data.chain.data();
     const Real crease = creaseCosine;
@@ -162,18 +159,14 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
     std::fill(marks, marks + count, int8_t{0});
     const int start = findSlot(slots, face);
     if (start < 0) return 0;
-    // The slots' face normals side by side, as the walks read each of them once per step.
-    Vector* const normals = data.ringNormals.data();
-    for (int i = 0; i < count; ++i) {
-        const int32_t f = slots[i].face;
-        normals[i] = f >= 0 && static_cast<size_t>(f) < data.faceNormals.size()
-                         ? data.faceNormals[f]
-                         : Vector{};
-    }
+    // Slots are filled and released together with the face normals, so every filled slot's
+    // face has one.
+    const Vector* const faceNormals = data.faceNormals.data();
+    auto normalOf = [&](int slot) -> const Vector& { return faceNormals[slots[slot].face]; };
     marks[start] = 1;
     chain[0] = start;
     int chainLength = 1;
-    const Vector n0 = normals[start];
+    const Vector n0 = normalOf(start);
     bool wholeRing = true;
 
     // One walk across the edges from the start corner. Going "backward" the neighbour is the
@@ -194,7 +187,7 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
                 const TNormalSlot& s = slots[i];
                 const int32_t sameSide = backward ? s.next : s.previous;
                 const int32_t otherSide = backward ? s.previous : s.next;
-                const Real d = dot(running, normals[i]);
+                const Real d = dot(running, normalOf(i));
                 if (sameSide == neighbour && d >= best) {
                     candidate = i, sign = 1, best = d, continuation = otherSide;
                 }
@@ -205,7 +198,7 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
             lastBest = best;
             lastCandidate = candidate;
             if (best < -1.0) return;  // no candidate
-            running = sign > 0 ? normals[candidate] : -normals[candidate];
+            running = sign > 0 ? normalOf(candidate) : -normalOf(candidate);
             if (marks[candidate] != 0) return;
             if (dot(running, n0) < crease) {
                 wholeRing = false;
@@ -224,9 +217,9 @@ int SmoothCorner(TRokData& data, int point, int face, double creaseCosine) {
     Vector m = n0;
     for (int k = 1; k < chainLength; ++k) {
         if (marks[chain[k]] > 0)
-            m += normals[chain[k]];
+            m += normalOf(chain[k]);
         else
-            m -= normals[chain[k]];
+            m -= normalOf(chain[k]);
     }
     // Faces whose signed normals cancel leave no direction: keep the corner's own face normal.
     const Real len = length(m);

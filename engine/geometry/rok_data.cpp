@@ -38,7 +38,6 @@ void ReleaseSmoothingTables(TRokData& data) {
     LargeTable<Vector>().swap(data.faceNormals);
     std::vector<int8_t>().swap(data.marks);
     std::vector<int32_t>().swap(data.chain);
-    std::vector<Vector>().swap(data.ringNormals);
     data.largestUse = 0;
 }
 

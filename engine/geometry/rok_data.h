@@ -94,8 +94,6 @@ struct TRokData {
     std::vector<int8_t> marks;
     // Slot numbers in visiting order.
     std::vector<int32_t> chain;
-    // Per slot of the point being smoothed, its face's normal, gathered once per corner.
-    std::vector<Vector> ringNormals;
     TNormList normList;
 };
 
