@@ -86,14 +86,8 @@ const char* scanRealAs(const char* s, const char* end, T& value) {
     }
     if ((first | 0x20) == 'n') {
         if (!startsWithWord(s, end, "nan")) return nullptr;
+        // scanf takes "nan" alone: a following "(chars)" is left unread.
         const char* after = s + 3;
-        // "nan(chars)" is one token; a "(" without its ")" is left unread.
-        if (after != end && *after == '(') {
-            const char* q = after + 1;
-            while (q != end && (isDigit(*q) || ((*q | 0x20) >= 'a' && (*q | 0x20) <= 'z') || *q == '_'))
-                ++q;
-            if (q != end && *q == ')') after = q + 1;
-        }
         value = std::copysign(std::numeric_limits<T>::quiet_NaN(), negative ? T(-1) : T(1));
         return after;
     }

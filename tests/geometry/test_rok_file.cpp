@@ -617,6 +617,67 @@ TEST_F(RokFileTest, RealsIgnoreTheUserLocale) {
     EXPECT_EQ(c, 3.0);
 }
 
+// The conversions the line-based formats use on their own lines: the same values as scanf's
+// "%Lf", "%lf" and "%d" in the "C" locale, and the position just past the number, whatever
+// locale the process has set.
+TEST(NumberScan, LineConversionsAgreeWithScanfAndStopWhereItStops) {
+    std::vector<std::string> numbers = {"0.923880", "-0.000000", "1.000000", "90.000000", "12abc",
+                                        "1e3", "-1.5e-3", "0x1.8p1", "inf", "-infinity", "nan",
+                                        "nan(1)", "1,5", ".5", "5.", "+7", "12345678901234567890.5",
+                                        "0.12345678901234567890123", "1e-5000", "1e5000"};
+    std::mt19937 random(20241213);
+    std::uniform_real_distribution<double> spread(-1e6, 1e6);
+    char buffer[64];
+    for (int i = 0; i < 3000; ++i) {
+        const long double value = spread(random) / (1 + random() % 1000);
+        const char* const formats[] = {"%Lf", "%.12Lf", "%.19Lg", "%.3Le"};
+        std::snprintf(buffer, sizeof buffer, formats[i % 4], value);
+        numbers.push_back(buffer);
+    }
+    const locale_t comma = newlocale(LC_ALL_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    for (const std::string& number : numbers) {
+        SCOPED_TRACE(number);
+        const std::string text = " " + number + " 7";
+        const char* const end = text.c_str() + text.size();
+        const locale_t previous = uselocale(cLocale);
+        long double wide = 0;
+        double narrow = 0;
+        int wideUsed = -1, narrowUsed = -1;
+        const bool wideOk = std::sscanf(text.c_str(), "%Lf%n", &wide, &wideUsed) == 1;
+        const bool narrowOk = std::sscanf(text.c_str(), "%lf%n", &narrow, &narrowUsed) == 1;
+        uselocale(comma ? comma : cLocale);
+        long double scannedWide = 0.25L;
+        double scannedNarrow = 0.25;
+        const char* wideEnd = zovrik::ScanReal(text.c_str(), end, scannedWide);
+        const char* narrowEnd = zovrik::ScanReal(text.c_str(), end, scannedNarrow);
+        uselocale(previous);
+        ASSERT_EQ(wideEnd != nullptr, wideOk);
+        ASSERT_EQ(narrowEnd != nullptr, narrowOk);
+        if (!wideOk) continue;
+        EXPECT_EQ(wideEnd - text.c_str(), wideUsed);
+        EXPECT_EQ(narrowEnd - text.c_str(), narrowUsed);
+        if (std::isnan(wide)) {
+            EXPECT_TRUE(std::isnan(scannedWide) && std::isnan(scannedNarrow));
+        } else {
+            EXPECT_EQ(scannedWide, wide);
+            EXPECT_EQ(scannedNarrow, narrow);
+        }
+        std::int32_t integer = 5, expected = 5;
+        int used = -1;
+        const bool intOk = std::sscanf(text.c_str(), "%d%n", &expected, &used) == 1 &&
+                           std::strtol(text.c_str(), nullptr, 10) == expected;
+        const char* intEnd = zovrik::ScanInteger(text.c_str(), end, integer);
+        ASSERT_EQ(intEnd != nullptr, intOk);
+        if (intOk) {
+            EXPECT_EQ(integer, expected);
+            EXPECT_EQ(intEnd - text.c_str(), used);
+        }
+    }
+    if (comma) freelocale(comma);
+    freelocale(cLocale);
+}
+
 TEST_F(RokFileTest, NumberMessagesShowShiftJisTokensReadably) {
     ASSERT_NO_FATAL_FAILURE(load("\x83\x65\x83\x58\x83\x67 \x83\x65"));  // テスト テ
     std::int32_t whole = 0;
