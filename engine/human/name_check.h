@@ -2,8 +2,8 @@
 // Which names the stored files can give back as they were. A pose or motion name fills a whole
 // line of an HPS or MOV file (and of their P3D blocks); a part name is one word at the end of
 // an HML links line. A name those lines cannot carry is refused wherever a name enters the
-// engine: renaming in the lists, _ModHML, and the file readers. Lookups by such a name find
-// nothing, since no stored name can equal it.
+// engine: renaming in the lists, _ModHML, and the file readers. Lookups compare whole names
+// (named_list.h), so a name longer than its field finds nothing.
 #include <string_view>
 
 #include "engine/human/name_field.h"
