@@ -146,7 +146,9 @@ public:
                         double angle);
     // Empties the model before an HML read; the root frame and the display state stay.
     void Clear();
-    // Reads HML text ("HML000" to "HML003") from reader into the cleared model. 1 or 0.
+    // Reads HML text ("HML000" to "HML003") from reader into the cleared model. 1 or 0; 0 also
+    // for an "HML002"/"HML003" model cut short of "HML_END" or of its part blocks, and for a
+    // binary line.
     int ReadHML(TRokFile& reader);
     // After a successful ReadHML: builds the group meshes from the named ROK file and hangs them
     // on the part frames (display state 3).

@@ -99,9 +99,10 @@ public:
     void addNew(int keyCount, double period);
 
     // MOV: reads "MOV000", "MOV001" or "MOV002" text from reader (positioned at the magic
-    // line), appending its motions. 1, or 0 for an unknown magic (nothing appended) or at the
-    // first line that cannot be read or parsed (the motions appended before stay; a motion is
-    // never sized from a count that did not parse or lies above 10,000). Shows only the
+    // line), appending its motions. 1, or 0, with every motion it appended taken back, for an
+    // unknown magic, at the first line that cannot be read or parsed, a binary line, a "MOV002"
+    // list without "MOV_END", or keys the file cannot describe (a motion is never sized from a
+    // count that did not parse, lies above 10,000 or is not backed by its lines). Shows only the
     // reader's own messages.
     int ReadMOV(TRokFile& reader);
     // Writes the list as "MOV002" text. 0 (nothing written) for an empty list, else 1; write

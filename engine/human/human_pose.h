@@ -118,8 +118,9 @@ public:
     int CopyNamedPose(std::string_view name, THumanPause& pose, Vector& root) const;
 
     // HPS: reads "HPS000" or "HPS002" text from reader (positioned at the magic line), appending
-    // its poses. 1, or 0 at the first line that cannot be read or parsed (the poses appended
-    // before stay). Shows only the reader's own messages.
+    // its poses. 1, or 0, with every pose it appended taken back, at the first line that cannot
+    // be read or parsed, a binary line, an "HPS002" list without "HPS_END", or more rotations
+    // than the file can describe. Shows only the reader's own messages.
     int ReadHPS(TRokFile& reader);
     // Writes the list as "HPS002" text. 0 (nothing written) for an empty list, else 1; write
     // errors are the file's (check ferror).
