@@ -13,8 +13,8 @@ packages=(
 )
 test_locale=de_DE.UTF-8
 is_root() { [ "$(id -u)" -eq 0 ]; }
-# locale -a lists de_DE.utf8 for de_DE.UTF-8.
-has_test_locale() { locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }
+# locale -a lists de_DE.utf8 for de_DE.UTF-8; grep reads it all, so no early exit breaks the pipe.
+has_test_locale() { locale -a 2>/dev/null | grep -ix 'de_DE\.utf-\?8' >/dev/null; }
 
 missing=()
 for p in "${packages[@]}"; do
