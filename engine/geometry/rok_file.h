@@ -16,7 +16,7 @@ namespace zovrik {
 // as scanf takes them in the "C" locale, whatever locale the process has set (the files are
 // written in it). Leading white space is skipped and the longest valid number taken; the
 // result is the position just past it, or null (value unchanged) when no number starts there.
-// text is zero-terminated at or after end. "%d" values outside 32 bits are no number.
+// text is zero-terminated at end. "%d" values outside 32 bits are no number.
 const char* ScanInteger(const char* text, const char* end, std::int32_t& value);
 const char* ScanReal(const char* text, const char* end, double& value);
 const char* ScanReal(const char* text, const char* end, long double& value);
