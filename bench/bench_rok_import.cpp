@@ -1,13 +1,15 @@
-// ROK import against Assimp's OBJ import of the same mesh. Each size is a bumpy grid of quads
-// (a low sine height field, so smoothing averages real normals and no edge reaches the crease
-// angle) in 20 groups of rows, written once into a scratch folder both as ROK and as OBJ.
+// ROK import against Assimp's OBJ import of the same mesh. Each size comes in two shapes of
+// quads in 20 groups of rows, written once into a scratch folder both as ROK and as OBJ: a
+// bumpy grid (shape 0: a low sine height field, so smoothing averages real normals and no edge
+// reaches the crease angle) and a torus (shape 1: a closed smooth surface whose normals point
+// every way, so that sharing mode finds hardly any two equal).
 //
-//   BM_RokImport/<faces>/<sharing>  BuildRokMesh: read, smooth at 60 degrees, build into a
-//                                   fresh MeshBuilder (enclosed faces kept), normal sharing
-//                                   off (0) or on (1).
-//   BM_AssimpObjImport/<faces>      Assimp::Importer::ReadFile with aiProcess_GenSmoothNormals
-//                                   (max smoothing angle 60 degrees) and
-//                                   aiProcess_JoinIdenticalVertices; quads are kept.
+//   BM_RokImport/<faces>/<sharing>/<shape>  BuildRokMesh: read, smooth at 60 degrees, build
+//                                   into a fresh MeshBuilder (enclosed faces kept), normal
+//                                   sharing off (0) or on (1).
+//   BM_AssimpObjImport/<faces>/<shape>  Assimp::Importer::ReadFile with
+//                                   aiProcess_GenSmoothNormals (max smoothing angle 60 degrees)
+//                                   and aiProcess_JoinIdenticalVertices; quads are kept.
 //
 // The time covers the import only: the finished mesh or scene is checked and destroyed with
 // the timer stopped. PeakRSS is how far the process's resident set rose above its size just
@@ -30,6 +32,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <assimp/Importer.hpp>
@@ -49,6 +52,7 @@ namespace {
 using zovrik::bench::GridMesh;
 using zovrik::bench::ScratchFolder;
 using zovrik::bench::writeGrid;
+using zovrik::bench::writeTorus;
 
 constexpr int kGroups = zovrik::bench::kGridGroups;
 constexpr double kSmoothingDegrees = 60.0;
@@ -75,26 +79,31 @@ ScratchFolder& scratch() {
 
 // ---- Generated meshes -------------------------------------------------------------------
 
-// Rows of quads for each size: a multiple of the group count, and close to square.
-int rowsFor(int quads) {
+enum Shape { kGrid = 0, kTorus = 1 };
+
+// Rows of quads for each size and shape: a multiple of the group count; grids close to square,
+// tori with quads close to square (rows round the ring, 2.5 times as many as round the tube).
+int rowsFor(int quads, int shape) {
     switch (quads) {
-        case 10'000: return 100;
-        case 100'000: return 400;
-        case 400'000: return 640;
+        case 10'000: return shape == kTorus ? 200 : 100;
+        case 100'000: return shape == kTorus ? 500 : 400;
+        case 400'000: return shape == kTorus ? 1000 : 640;
         default: return kGroups;
     }
 }
 
-// The mesh of a benchmark size, written on first use.
-const GridMesh& gridMesh(int quads) {
-    static std::map<int, GridMesh> meshes;
-    auto found = meshes.find(quads);
+// The mesh of a benchmark size and shape, written on first use.
+const GridMesh& gridMesh(int quads, int shape) {
+    static std::map<std::pair<int, int>, GridMesh> meshes;
+    const std::pair<int, int> key{quads, shape};
+    auto found = meshes.find(key);
     if (found == meshes.end()) {
-        const int rows = rowsFor(quads);
-        found = meshes
-                    .emplace(quads, writeGrid(scratch().path(), "grid" + std::to_string(quads),
-                                              rows, quads / rows))
-                    .first;
+        const int rows = rowsFor(quads, shape);
+        const std::string stem = (shape == kTorus ? "torus" : "grid") + std::to_string(quads);
+        const GridMesh mesh = shape == kTorus
+                                  ? writeTorus(scratch().path(), stem, rows, quads / rows)
+                                  : writeGrid(scratch().path(), stem, rows, quads / rows);
+        found = meshes.emplace(key, mesh).first;
     }
     return found->second;
 }
@@ -210,7 +219,8 @@ void reportFaces(benchmark::State& state, const GridMesh& grid) {
 // ---- Benchmarks -------------------------------------------------------------------------
 
 void BM_RokImport(benchmark::State& state) {
-    const GridMesh& grid = gridMesh(static_cast<int>(state.range(0)));
+    const GridMesh& grid =
+        gridMesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(2)));
     const bool sharing = state.range(1) != 0;
     PeakProbe probe;
     std::string failure;
@@ -236,7 +246,8 @@ void BM_RokImport(benchmark::State& state) {
 }
 
 void BM_AssimpObjImport(benchmark::State& state) {
-    const GridMesh& grid = gridMesh(static_cast<int>(state.range(0)));
+    const GridMesh& grid =
+        gridMesh(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     PeakProbe probe;
     std::string failure;
     for (auto _ : state) {
@@ -263,18 +274,15 @@ void BM_AssimpObjImport(benchmark::State& state) {
 }
 
 BENCHMARK(BM_RokImport)
-    ->ArgsProduct({{10'000, 100'000, 400'000}, {0, 1}})
+    ->ArgsProduct({{10'000, 100'000, 400'000}, {0, 1}, {kGrid, kTorus}})
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AssimpObjImport)
-    ->Args({10'000})
-    ->Args({100'000})
-    ->Args({400'000})
+    ->ArgsProduct({{10'000, 100'000, 400'000}, {kGrid, kTorus}})
     ->Unit(benchmark::kMillisecond);
 
-// Before timing anything: a small grid of the same make must import cleanly both ways, with
-// one smoothed normal (and its reverse) per point when nothing is shared, i.e. no crease.
-bool generatedMeshesImport() {
-    const GridMesh grid = writeGrid(scratch().path(), "check", kGroups * 2, 7);
+// A small mesh of the same make must import cleanly both ways, with one smoothed normal (and
+// its reverse) per point when nothing is shared, i.e. no crease.
+bool generatedMeshImports(const GridMesh& grid) {
     for (const bool sharing : {false, true}) {
         std::shared_ptr<zovrik::platform::MeshBuilder> mesh;
         std::string failure = importRok(grid, sharing, mesh);
@@ -295,6 +303,14 @@ bool generatedMeshesImport() {
         std::fprintf(stderr, "bench_rok_import: generated OBJ file: %s\n", failure.c_str());
         return false;
     }
+    return true;
+}
+
+// Before timing anything: a small grid and a small torus of the benchmark's make.
+bool generatedMeshesImport() {
+    for (const GridMesh& grid : {writeGrid(scratch().path(), "check", kGroups * 2, 7),
+                                 writeTorus(scratch().path(), "check_torus", kGroups * 2, 9)})
+        if (!generatedMeshImports(grid)) return false;
     return true;
 }
 

@@ -1,15 +1,30 @@
 #pragma once
 // The order the normal list keeps in sharing mode: its entry numbers from the largest normal
 // to the smallest, each with its normal's first two components. The order lives in blocks
-// of at most kBlockCapacity items, so that an insertion moves a few hundred items instead of
+// of at most kBlockCapacity items, so that an insertion moves a few dozen items instead of
 // the whole order.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/geometry/large_table.h"
 
 namespace zovrik {
+
+// The first of the n items from first on for which holds fails, holds being true for a leading
+// stretch of them. A halving without branches: which way each step goes is a coin toss for
+// the processor, and a mispredicted branch costs more than the step.
+template <class T, class Test>
+const T* partitionPoint(const T* first, std::size_t n, Test holds) {
+    if (n == 0) return first;
+    while (n > 1) {
+        const std::size_t half = n / 2;
+        first = holds(first[half]) ? first + half : first;
+        n -= half;
+    }
+    return first + (holds(*first) ? 1 : 0);
+}
 
 class NormalOrder {
 public:
@@ -39,13 +54,13 @@ public:
     // of the order: a halving over the blocks' first items, then over one block.
     template <class Test>
     Position leadingEnd(Test holds) const {
-        const auto failing = std::partition_point(firsts_.begin(), firsts_.end(), holds);
-        const int passing = static_cast<int>(failing - firsts_.begin());
+        const float* failing = partitionPoint(firsts_.data(), firsts_.size(), holds);
+        const int passing = static_cast<int>(failing - firsts_.data());
         if (passing == 0) return {0, 0};
         const int block = passing - 1;
         const Item* data = blockData(block);
-        const Item* end = std::partition_point(
-            data, data + sizes_[block], [&](const Item& item) { return holds(item.a); });
+        const Item* end = partitionPoint(data, static_cast<std::size_t>(sizes_[block]),
+                                         [&](const Item& item) { return holds(item.a); });
         return {block, static_cast<int>(end - data)};
     }
 
@@ -90,7 +105,10 @@ public:
     Position insert(Position position, const Item& item);
 
 private:
-    static constexpr int kBlockCapacity = 512;
+    // Moving items within a block is most of an insertion's cost (in cache misses more than
+    // in instructions); with smaller blocks the per-block tables grow and splits come oftener.
+    // 128 cost least over random, axis-plane and torus normals.
+    static constexpr int kBlockCapacity = 128;
     static constexpr int kHalf = kBlockCapacity / 2;
 
     const Item* blockData(int block) const {
