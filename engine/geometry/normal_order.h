@@ -59,6 +59,12 @@ public:
         if (passing == 0) return {0, 0};
         const int block = passing - 1;
         const Item* data = blockData(block);
+        // The halving's steps each wait for the item they read; asking for the whole block at
+        // once lets its lines arrive together, and the insertion that mostly follows moves
+        // the same lines.
+        const char* bytes = reinterpret_cast<const char*>(data);
+        for (std::size_t at = 0; at < sizeof(Item) * static_cast<std::size_t>(sizes_[block]); at += 64)
+            __builtin_prefetch(bytes + at);
         const Item* end = partitionPoint(data, static_cast<std::size_t>(sizes_[block]),
                                          [&](const Item& item) { return holds(item.a); });
         return {block, static_cast<int>(end - data)};
