@@ -1,0 +1,57 @@
+#pragma once
+// The engine's entry table: one typed pointer per export the editor binds, filled at run time
+// from the engine library. Windows call the engine only through this table.
+#include <QString>
+
+#include "engine/core/zovrik3d.h"
+
+namespace velquist {
+
+#define VELQUIST_ENGINE_STAGE1(X)                                                               \
+    X(Init3DWindow) X(GetCopyRight) X(Render3D) X(Render3DatTime) X(Ceck3D) X(SetLight)        \
+    X(SetLightEnvironment) X(SetBack) X(SetZoom) X(LoadObject) X(MakeObjectPlane)              \
+    X(MakeObjectSphere) X(LoadObjectRok) X(LoadObjectRokAxis) X(SampleModel) X(DelObject)      \
+    X(GetCommadName) X(SetCommadName) X(SetObjectPA) X(SetObjectPAScale) X(Scale) X(SetSpeed)  \
+    X(SaveX) X(SetCamera) X(SetLightVector) X(GetDimension) X(SetMouseMode)                    \
+    X(GetCameraOffsetPA) X(UpdateByMouse) X(GetDropFileName)
+
+#define VELQUIST_ENGINE_STAGE2(X)                                                                \
+    X(LoadObjectGroupsRok) X(GetnGroup) X(CheckGroup) X(RokPause) X(DspOnlyGroups)              \
+    X(DspOnlyParts) X(InitPause) X(StandardPause) X(ModifyPartsGroup) X(GetPart) X(NewHML)      \
+    X(EnableMark) X(DisableMark) X(tranMarkABS) X(rotPartABS) X(setSameLR) X(LoadHML)           \
+    X(GetHMLStatus) X(SaveHML) X(LoadHPS) X(GetHumanPauseListName) X(getHumanPause) X(SaveHPS)  \
+    X(addNewHumanPauseList) X(ChangeHumanPauseListName) X(rotPartABSHumanPauseList) X(LoadMOV)  \
+    X(GetHumanMoveListName) X(GetHumanMoveListCycle) X(GetHumanMoveListPeriod) X(PauseVector)   \
+    X(getPauseVectorHML) X(SaveMOV) X(ChangeHumanMoveListName) X(AddHumanMoveListNew)           \
+    X(setHumanMoveListPeriod) X(setSameLRHumanMoveList) X(rotPartABSHumanMoveList)              \
+    X(InitPartABSHumanMoveList) X(movVectorHumanMoveList) X(InitVectorHumanMoveList) X(StopMove) \
+    X(SaveP3D) X(DeleteHumanPauseListName) X(DeleteHumanMoveListName) X(EnableMarkP)            \
+    X(SetMHLScale) X(ModHML) X(GetHML) X(GetHumanMoveListWaveFlg) X(SetHumanMoveListWaveFlg)    \
+    X(SetHumanPause) X(GetPauseVectorHMLatTime) X(SetPauseVectorHML)
+
+// Bound when the engine has them; an engine without them still binds.
+#define VELQUIST_ENGINE_EXTRAS(X) X(SetMessageHandler) X(InitOffscreen) X(CaptureView)
+
+struct EngineApi {
+#define VELQUIST_ENGINE_MEMBER(name) decltype(&::_##name) name = nullptr;
+    VELQUIST_ENGINE_MEMBER(Ver)
+    VELQUIST_ENGINE_STAGE1(VELQUIST_ENGINE_MEMBER)
+    VELQUIST_ENGINE_STAGE2(VELQUIST_ENGINE_MEMBER)
+    VELQUIST_ENGINE_EXTRAS(VELQUIST_ENGINE_MEMBER)
+#undef VELQUIST_ENGINE_MEMBER
+};
+
+// The names BindEngine requires, in the order it resolves them: "_Ver", stage 1, stage 2.
+const char* const* requiredEngineNames(int* count);
+
+// The file the logical library name stands for: VELQUIST_ENGINE when set, else the platform's
+// file for "zovrik3d.dll" in the program's own folder.
+QString engineLibraryPath();
+
+// Loads the library and resolves "_Ver" (which must answer at least 9), then stage 1, then
+// stage 2, each stage resolving all its names before testing them. True with every required
+// member set; false with api left empty and the library handle forgotten. The library stays
+// loaded for the rest of the run once bound.
+bool BindEngine(EngineApi& api, const QString& libraryPath);
+
+}  // namespace velquist

@@ -1,0 +1,32 @@
+#include "editor/file_types.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace velquist {
+
+FileType FileTypeOf(const QByteArray& path) {
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot < 0) return FileType::None;
+    const QByteArray ext = path.mid(dot + 1).toLower();
+    if (ext.size() != 3) return FileType::None;
+    if (ext == "p3d") return FileType::Scene;
+    if (ext == "rok") return FileType::Mesh;
+    if (ext == "hml") return FileType::Model;
+    if (ext == "hps") return FileType::Poses;
+    if (ext == "mov" || ext == "hmv") return FileType::Motions;
+    return FileType::None;
+}
+
+QByteArray absolutePath(const QByteArray& path) {
+    if (path.isEmpty()) return path;
+    return QFile::encodeName(QFileInfo(QFile::decodeName(path)).absoluteFilePath());
+}
+
+void enterFolderOf(const QByteArray& path) {
+    const QString folder = QFileInfo(QFile::decodeName(path)).absolutePath();
+    QDir::setCurrent(folder);
+}
+
+}  // namespace velquist

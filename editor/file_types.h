@@ -1,0 +1,19 @@
+#pragma once
+// The kinds of file the editor opens and saves, told apart by the name's extension alone.
+#include <QByteArray>
+
+namespace velquist {
+
+enum class FileType { None, Scene, Mesh, Model, Poses, Motions };
+
+// The type by the text after the last '.': exactly three characters, any case: "p3d" scene,
+// "rok" mesh, "hml" model, "hps" poses, "mov" or "hmv" motions; anything else none.
+FileType FileTypeOf(const QByteArray& path);
+
+// The path made absolute (a relative one against the current folder), as file-system bytes.
+QByteArray absolutePath(const QByteArray& path);
+
+// Makes the folder holding the (absolute) path the current folder.
+void enterFolderOf(const QByteArray& path);
+
+}  // namespace velquist
