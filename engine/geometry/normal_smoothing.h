@@ -13,11 +13,13 @@ namespace zovrik {
 struct TRokData;
 
 // Counts the face corners at every point (all faces, taking part or not), gives each point
-// an empty run in one slot table and sizes the marks and chain tables for the busiest point.
+// an empty run in one slot table, makes room for one normal per face and sizes the marks and
+// chain tables for the busiest point.
 // Returns 1, or 0 when the tables cannot be allocated.
 int PrepareNormalSlots(TRokData& data);
 
-// Adds one slot for each corner of face (at most as many as the point's use count).
+// Keeps normal as face's normal and adds one slot for each corner of face (at most as many
+// as the point's use count). Does nothing before PrepareNormalSlots.
 void FillNormalSlots(TRokData& data, int face, const Vector& normal);
 
 // 1 when an edge is listed by three or more taking-part faces, else 0. takingPart has one

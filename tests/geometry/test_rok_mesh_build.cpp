@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/geometry/norm_list.h"
+#include "engine/geometry/normal_smoothing.h"
 #include "engine/geometry/rok_data.h"
 #include "engine/geometry/rok_mesh_build.h"
 #include "engine/geometry/rok_reader.h"
@@ -262,6 +263,56 @@ TEST(RokMeshBuild, GroupBuildsTakeTheirFacesAndNumberVerticesAfresh) {
     EXPECT_EQ(BuildRokGroupMesh(d, none, true, true, true, 0.5, nothing), 1);
     EXPECT_EQ(none.faceCount(), 0);
     EXPECT_THAT(test::messageTexts(), IsEmpty());
+}
+
+// The whole-object import lets each table go as soon as it is done with it, and a build
+// releases its normal slots after emitting; neither may change what is built. For every
+// fixture and every way of building: the import, a build of the same data kept whole, and a
+// second build of that data (slots prepared again) give the same mesh, bit for bit.
+TEST(RokMeshBuild, ImportsAndRepeatedBuildsOfTheSameDataAgreeBitForBit) {
+    auto sameMesh = [](const MeshBuilder& a, const MeshBuilder& b) {
+        auto bytesEqual = [](const auto& x, const auto& y) {
+            return x.size() == y.size() &&
+                   std::memcmp(x.data(), y.data(), x.size() * sizeof(x[0])) == 0;
+        };
+        return bytesEqual(a.vertices(), b.vertices()) && bytesEqual(a.normals(), b.normals()) &&
+               a.corners() == b.corners() && a.faceOffsets() == b.faceOffsets() &&
+               bytesEqual(a.faceColors(), b.faceColors());
+    };
+    int compared = 0;
+    for (const char* name : {"cube.rok", "grid.rok", "fin.rok", "fan.rok", "enclosed.rok",
+                             "hinge_reversed.rok", "groups.rok", "trailer.rok"}) {
+        for (const Options o : {Options{.smoothing = true, .creaseCosine = 0.5},
+                                Options{.optimise = true, .removeFaces = true, .smoothing = true,
+                                        .creaseCosine = -0.2},
+                                Options{.optimise = true, .smoothing = true, .creaseCosine = 0.999},
+                                Options{.optimise = true}}) {
+            const std::string context = std::string(name) + " optimise " +
+                                        std::to_string(o.optimise) + " smoothing " +
+                                        std::to_string(o.smoothing);
+            MeshBuilder imported;
+            TRokData used;
+            ASSERT_EQ(BuildRokMesh(used, fixture(name).c_str(), imported, o.optimise,
+                                   o.removeFaces, o.smoothing, o.creaseCosine),
+                      1)
+                << context;
+            TRokData kept;
+            ASSERT_EQ(ReadRok(kept, fixture(name).c_str()), 1) << context;
+            for (int round = 0; round < 2; ++round) {
+                MeshBuilder built;
+                const int ok = o.smoothing ? BuildSmoothMesh(kept, built, o.optimise,
+                                                             o.removeFaces, o.creaseCosine)
+                                           : BuildFlatMesh(kept, built, o.optimise);
+                ASSERT_EQ(ok, 1) << context;
+                EXPECT_TRUE(sameMesh(imported, built)) << context << " round " << round;
+                ++compared;
+            }
+            // With the slots released, a corner asks in vain instead of reading freed slots.
+            EXPECT_TRUE(kept.normalSlots.empty());
+            EXPECT_EQ(BackNormalIndex(kept, kept.faces[0].points[0], 0), 0) << context;
+        }
+    }
+    EXPECT_EQ(compared, 64);
 }
 
 TEST(RokMeshBuild, FailingBuildsShowTheirStepMessages) {
