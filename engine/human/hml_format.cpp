@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "engine/human/human_model.h"
+#include "engine/human/name_check.h"
 #include "engine/human/number_scan.h"
 
 namespace zovrik {
@@ -160,6 +161,8 @@ int THumanModel::ReadHML(TRokFile& reader) {
             if (parent && version == 3) {
                 if (!scan::integer(p, block.mirror) && strict) return 0;
                 block.name = word(p);
+                // _ModHML refuses an end keyword as a part name; a file cannot bring one in.
+                if (isEndKeyword(block.name)) return 0;
             }
             if (!parent && strict) return 0;
 

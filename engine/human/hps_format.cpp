@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/human/human_pose.h"
+#include "engine/human/name_check.h"
 #include "engine/human/number_scan.h"
 
 namespace zovrik {
@@ -16,11 +17,13 @@ constexpr int kMaxPoseRotations = 10000;
 int THumanPauseList::ReadHPS(TRokFile& reader) {
     char line[kLineCapacity];
     auto readLine = [&] { return scan::readTextLine(reader, line, kLineCapacity); };
-    // A read that fails takes back every pose it appended: nothing half-loaded stays.
-    THumanPauseElement* const lastBefore = last_;
-    auto fail = [&] {
-        scan::cutAfter(head_, last_, lastBefore);
-        return 0;
+    // A read that fails (or is cut short by an exception) takes back every pose it appended:
+    // nothing half-loaded stays.
+    scan::TakeBackAppended appended(head_, last_);
+    auto fail = [] { return 0; };
+    auto succeed = [&] {
+        appended.keep();
+        return 1;
     };
     if (!readLine()) return fail();
     // "HPS002" is written with its end line and every pose whole, so a file without them is
@@ -31,13 +34,15 @@ int THumanPauseList::ReadHPS(TRokFile& reader) {
     std::uint64_t held = 0;
     while (reader.position() < reader.size()) {
         if (!readLine()) return fail();
-        if (strict && std::strcmp(line, "HPS_END") == 0) return 1;
+        if (strict && std::strcmp(line, "HPS_END") == 0) return succeed();
         // A line comes back empty only when nothing but blanks was left: that is the end of
         // the content (a CR LF file ends so), not a broken pose.
         if (line[0] == '\0') break;
 
         // The pose is read aside and appended whole; its rotations are allocated only as far
         // as the part count and the lines read need them.
+        // A name the lists refuse (an end keyword) would end a later save's block early.
+        if (isEndKeyword(line)) return fail();
         THumanPauseElement pose;
         copyName(pose.name, line);
         int32_t count = 0;
@@ -65,7 +70,7 @@ int THumanPauseList::ReadHPS(TRokFile& reader) {
         added.root = pose.root;
         added.pose = std::move(pose.pose);
     }
-    return strict ? fail() : 1;
+    return strict ? fail() : succeed();
 }
 
 int THumanPauseList::WriteHPS(std::FILE* file) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/human/human_motion.h"
+#include "engine/human/name_check.h"
 #include "engine/human/number_scan.h"
 
 namespace zovrik {
@@ -27,11 +28,13 @@ bool countIn(const char* line, int limit, int32_t& count) {
 int THumanMoveList::ReadMOV(TRokFile& reader) {
     char line[kLineCapacity];
     auto readLine = [&] { return scan::readTextLine(reader, line, kLineCapacity); };
-    // A read that fails takes back every motion it appended: nothing half-loaded stays.
-    THumanMoveElement* const lastBefore = last_;
-    auto fail = [&] {
-        scan::cutAfter(head_, last_, lastBefore);
-        return 0;
+    // A read that fails (or is cut short by an exception) takes back every motion it appended:
+    // nothing half-loaded stays.
+    scan::TakeBackAppended appended(head_, last_);
+    auto fail = [] { return 0; };
+    auto succeed = [&] {
+        appended.keep();
+        return 1;
     };
     if (!readLine()) return 0;
     const int version = magicVersion(line);
@@ -46,11 +49,13 @@ int THumanMoveList::ReadMOV(TRokFile& reader) {
     std::vector<Vector> roots;
     while (reader.position() < reader.size()) {
         if (!readLine()) return fail();
-        if (strict && std::strcmp(line, "MOV_END") == 0) return 1;
+        if (strict && std::strcmp(line, "MOV_END") == 0) return succeed();
         // A line comes back empty only when nothing but blanks was left: that is the end of
         // the content (a CR LF file of version 0 or 1 ends so), not a broken motion.
         if (line[0] == '\0') break;
 
+        // A name the lists refuse (an end keyword) would end a later save's block early.
+        if (isEndKeyword(line)) return fail();
         char name[kPoseNameCapacity];
         copyName(name, line);
         int32_t count = 0, keys = 0;
@@ -94,7 +99,7 @@ int THumanMoveList::ReadMOV(TRokFile& reader) {
             std::copy(read, read + kept, key.rotations());
         }
     }
-    return strict ? fail() : 1;
+    return strict ? fail() : succeed();
 }
 
 int THumanMoveList::WriteMOV(std::FILE* file) const {

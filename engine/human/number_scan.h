@@ -97,4 +97,26 @@ void cutAfter(std::unique_ptr<Element>& head, Element*& last, Element* keep) {
     while (rest) rest = std::move(rest->next);
 }
 
+// Takes back, when it goes out of scope, every element appended to a list after it was made,
+// unless keep() was called: a read that fails, or that an exception interrupts, leaves the list
+// as it was.
+template <typename Element>
+class TakeBackAppended {
+public:
+    TakeBackAppended(std::unique_ptr<Element>& head, Element*& last)
+        : head_(head), last_(last), keep_(last) {}
+    ~TakeBackAppended() {
+        if (!kept_) cutAfter(head_, last_, keep_);
+    }
+    TakeBackAppended(const TakeBackAppended&) = delete;
+    TakeBackAppended& operator=(const TakeBackAppended&) = delete;
+    void keep() { kept_ = true; }
+
+private:
+    std::unique_ptr<Element>& head_;
+    Element*& last_;
+    Element* const keep_;
+    bool kept_ = false;
+};
+
 }  // namespace zovrik::scan

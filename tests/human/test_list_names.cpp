@@ -2,11 +2,13 @@
 // name they take survives a save and a load.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "engine/core/human_objects.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/human/human_loads.h"
 #include "engine/human/name_check.h"
 #include "tests/human/human_test_support.h"
 
@@ -62,6 +64,47 @@ TEST_F(ListNames, NamesTheFilesCannotCarryAreRefusedAndChangeNothing) {
             EXPECT_EQ(namesOf(list, h), std::vector<std::string>{"kept"}) << list.what;
         }
     }
+}
+
+// Readers refuse what renaming refuses: a file naming a pose, a motion or a part after an end
+// line loads nothing, in every version and inside a P3D.
+TEST_F(ListNames, FilesNamingAnEntryAfterAnEndLineAreRefused) {
+    ScratchDir dir;
+    const std::string pose = "1 0 0 0\n";
+    const std::string motionBody = "1\n1\nFALSE\n1.000000\n0 0 0\n" + pose;
+    struct Case {
+        const char* what;
+        const char* file;
+        std::string text;
+    };
+    const Case cases[] = {
+        {"HPS000 pose", "a.hps", "HPS000\nMOV_END\n1\n" + pose},
+        {"HPS002 pose", "b.hps", "HPS002\nHML_END\n1\n0 0 0\n" + pose + "HPS_END\n"},
+        {"MOV002 motion", "c.mov", "MOV002\nHPS_END\n" + motionBody + "MOV_END\n"},
+        {"MOV000 motion", "d.mov", "MOV000\nMOV_END\n1\n1\nFALSE\n1.000000\n" + pose},
+        {"P3D motion", "e.p3d", "MOV002\nHML_END\n" + motionBody + "MOV_END\n"},
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir.write(c.file, c.text).string();
+        const int h = appendHuman();
+        const int loaded = std::string(c.file).ends_with(".hps") ? _LoadHPS(h, file.c_str())
+                           : std::string(c.file).ends_with(".mov") ? _LoadMOV(h, file.c_str())
+                                                                   : _LoadObject(file.c_str());
+        EXPECT_EQ(loaded, std::string(c.file).ends_with(".p3d") ? -1 : 0) << c.what;
+        for (const ListExports& list : kLists) EXPECT_TRUE(namesOf(list, h).empty()) << c.what;
+    }
+    // A part named after the model's end line, in an HML file and in a P3D model block.
+    std::ifstream mesh(dataPath("hml/figure.rok"), std::ios::binary);
+    dir.write("figure.rok", std::string(std::istreambuf_iterator<char>(mesh), {}));
+    const std::string model = "HML003\nfigure.rok\nTRUE FALSE TRUE 60.000000\n0 0 0\n1\n1.0\n"
+                              "PARTS\n0\n0 -1 -1 -1\nA\n0 0 0\n1 0 0 0\n-1 -1 HML_END\n"
+                              "HML_END\n";
+    EXPECT_EQ(_LoadHML(dir.write("f.hml", model).c_str()), -1);
+    EXPECT_EQ(_LoadObject(dir.write("g.p3d", model).c_str()), -1);
+    // The same model with a plain part name loads: the refusal is the name's alone.
+    std::string plain = model;
+    plain.replace(plain.find("-1 -1 HML_END"), 13, "-1 -1 body");
+    EXPECT_GE(_LoadHML(dir.write("h.hml", plain).c_str()), 0);
 }
 
 TEST_F(ListNames, EveryNameTakenComesBackFromAP3dFile) {
