@@ -66,14 +66,6 @@ void DriverTable::markFailed(int index) {
     if (index >= 0 && index < count()) entries_[static_cast<size_t>(index)].score = -1;
 }
 
-std::vector<int> DriverTable::fallbackOrder() const {
-    std::vector<int> order;
-    for (int score = 3; score >= 0; --score)
-        for (int i = 0; i < count(); ++i)
-            if (entries_[static_cast<size_t>(i)].score == score) order.push_back(i);
-    return order;
-}
-
 void DriverTable::clear() {
     entries_.clear();
     current_ = -1;

@@ -45,8 +45,6 @@ public:
 
     // Marks a driver whose device could not be made (score -1).
     void markFailed(int index);
-    // The drivers to try after a failure: scores 3 down to 0, each score in table order.
-    std::vector<int> fallbackOrder() const;
 
     // Empties the table.
     void clear();

@@ -67,20 +67,6 @@ TEST(DriverTable, StopsAfterFiveAndCutsNamesTo49Bytes) {
     EXPECT_EQ(std::string(table.entry(0).name.data()), std::string(49, 'a'));
 }
 
-TEST(DriverTable, FallbackTriesScoresThreeDownToZeroInTableOrder) {
-    DriverTable table;
-    table.offer(driver("soft", false), 24);          // 1
-    table.offer(driver("hard mono", true, true), 24); // 2
-    table.offer(driver("hard", true), 24);            // 3
-    table.offer(driver("soft 2", false), 24);         // 1
-    table.markFailed(2);
-    EXPECT_EQ(table.fallbackOrder(), (std::vector<int>{1, 0, 3}));
-    table.markFailed(1);
-    table.markFailed(0);
-    table.markFailed(3);
-    EXPECT_TRUE(table.fallbackOrder().empty());
-}
-
 TEST(DriverTable, PlatformOffersAnOpenGL33Driver) {
     const auto drivers = enumerateOpenGLDrivers();
     ASSERT_EQ(drivers.size(), 1u) << "no OpenGL 3.3 core context (run under Xvfb)";
