@@ -21,7 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 #include "engine/geometry/norm_list.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <limits>
 #include <vector>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 #include "engine/geometry/norm_list.h"
 #include "engine/platform/message_box.h"
 #include "tests/support/ordered_search_reference.h"

@@ -37,7 +37,3 @@ int takeDroppedFileNames(char* buffer, int size) {
 }
 
 }  // namespace zovrik
-
-ZOVRIK_API int _GetDropFileName(char* buffer, int size) {
-    return zovrik::takeDroppedFileNames(buffer, size);
-}

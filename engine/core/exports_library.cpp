@@ -1,18 +1,24 @@
-// Exports about the library and about objects as a whole.
+// Exports about the library itself: its version, its banner and where its messages go.
 #include <cstring>
+#include <type_traits>
 
-#include "engine/core/engine_state.h"
-#include "engine/core/view_setup.h"
+#include "engine/core/export_guard.h"
 #include "engine/core/zovrik3d.h"
 #include "engine/platform/message_box.h"
 
 namespace {
+static_assert(std::is_same_v<ZMessageHandler, zovrik::MessageHandler>);
+
 constexpr char kBanner[] = "zovrik3d.dll\nzovrik3d figure engine, interface version 9";
 }
 
-ZOVRIK_API int _Ver(void) { return 9; }
+ZOVRIK_API int _Ver(void) try {
+    return 9;
+} catch (...) {
+    return zovrik::exportFailed(0);
+}
 
-ZOVRIK_API int _GetCopyRight(char* buffer, int size) {
+ZOVRIK_API int _GetCopyRight(char* buffer, int size) try {
     if (!buffer || size < 1) return 0;
     // Copy while fewer than size-1 bytes were copied. Filling size-1 bytes counts as not
     // fitting (no terminator is written), so success needs size >= banner length + 2.
@@ -24,16 +30,12 @@ ZOVRIK_API int _GetCopyRight(char* buffer, int size) {
     if (copied == size - 1) return 0;
     buffer[copied] = '\0';
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _Ceck3D(void) {
-    // A host without a Qt application has no event loop: the window's events arrive here.
-    zovrik::processEngineEvents();
-    return zovrik::engineState().lifeState();
-}
-
-ZOVRIK_API void _DelObject(int object) { zovrik::engineState().objects.remove(object); }
-
-ZOVRIK_API void _SetMessageHandler(ZMessageHandler handler, void* context) {
+ZOVRIK_API void _SetMessageHandler(ZMessageHandler handler, void* context) try {
     zovrik::setMessageHandler(handler, context);
+} catch (...) {
+    zovrik::exportFailed();
 }

@@ -7,8 +7,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "engine/base/fpu_control.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/fpu_control.h"
+#include "engine/core/export_guard.h"
+#include "engine/core/frame_drawing.h"
 #include "engine/core/view_setup.h"
 #include "engine/core/view_state.h"
 #include "engine/core/window3d.h"
@@ -28,11 +30,11 @@ using zovrik::engineState;
 using zovrik::viewState;
 
 ZOVRIK_API intptr_t _Init3DWindow(intptr_t owner, void* instance, const char* title, int x, int y,
-                                  int width, int height, ZReal front, ZReal back, ZReal zoom) {
+                                  int width, int height, ZReal front, ZReal back, ZReal zoom) try {
     (void)owner;     // the window is top-level
     (void)instance;  // icons come with the application, not from an instance
     zovrik::resetFloatingPointUnit();
-    // A window needs a title (on the original platform it also named the window class).
+    // A window needs a title: it names the window to the user and to the window manager.
     if (!mayBeSetUp() || !title || !zovrik::ensureGuiApplication()) return 0;
 
     zovrik::ViewState& v = viewState();
@@ -53,9 +55,11 @@ ZOVRIK_API intptr_t _Init3DWindow(intptr_t owner, void* instance, const char* ti
     v.window->requestUpdate();
     engineState().initialised = 1;
     return static_cast<intptr_t>(v.window->winId());
+} catch (...) {
+    return zovrik::exportFailed(intptr_t{0});
 }
 
-ZOVRIK_API int _InitOffscreen(int width, int height, ZReal front, ZReal back, ZReal zoom) {
+ZOVRIK_API int _InitOffscreen(int width, int height, ZReal front, ZReal back, ZReal zoom) try {
     zovrik::resetFloatingPointUnit();
     if (!mayBeSetUp() || width <= 0 || height <= 0 || !zovrik::ensureGuiApplication()) return 0;
     zovrik::ViewState& v = viewState();
@@ -64,9 +68,11 @@ ZOVRIK_API int _InitOffscreen(int width, int height, ZReal front, ZReal back, ZR
     if (!zovrik::setUpView(width, height, front, back, zoom)) return 0;
     engineState().initialised = 1;
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _CaptureView(unsigned char* rgb, int capacity, int* width, int* height) {
+ZOVRIK_API int _CaptureView(unsigned char* rgb, int capacity, int* width, int* height) try {
     zovrik::ViewState& v = viewState();
     if (!v.device) return 0;
     if (width) *width = v.device->width();
@@ -76,16 +82,20 @@ ZOVRIK_API int _CaptureView(unsigned char* rgb, int capacity, int* width, int* h
     if (pixels.size() > static_cast<size_t>(capacity)) return 0;
     std::memcpy(rgb, pixels.data(), pixels.size());
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _SetBack(int red, int green, int blue) {
+ZOVRIK_API int _SetBack(int red, int green, int blue) try {
     engineState().scene().setSceneBackgroundRGB(static_cast<float>(red) / 255.0f,
                                                  static_cast<float>(green) / 255.0f,
                                                  static_cast<float>(blue) / 255.0f);
     return 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API void _SetZoom(ZReal zoom) {
+ZOVRIK_API void _SetZoom(ZReal zoom) try {
     zovrik::ViewState& v = viewState();
     if (!engineState().running()) return;
     const zovrik::Real field = zovrik::viewField(v.front, zoom);
@@ -93,25 +103,57 @@ ZOVRIK_API void _SetZoom(ZReal zoom) {
     if (!(std::isfinite(field) && field > 0)) return;
     if (v.viewport && !v.viewport->setField(static_cast<float>(field))) return;
     v.zoom = zoom;
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API int _SetLight(ZReal intensity) {
+ZOVRIK_API int _SetLight(ZReal intensity) try {
     zovrik::ViewState& v = viewState();
     if (!v.directionalLight) return kPlatformFailure;
     const auto i = static_cast<float>(intensity);
     v.directionalLight->setColorRGB(i, i, i);
     return 0;
+} catch (...) {
+    return zovrik::exportFailed(-1);
 }
 
-ZOVRIK_API int _SetLightEnvironment(ZReal intensity) {
+ZOVRIK_API int _SetLightEnvironment(ZReal intensity) try {
     zovrik::ViewState& v = viewState();
     if (!v.ambientLight) return kPlatformFailure;
     const auto i = static_cast<float>(intensity);
     v.ambientLight->setColorRGB(i, i, i);
     return 0;
+} catch (...) {
+    return zovrik::exportFailed(-1);
 }
 
-ZOVRIK_API int _SetLightVector(ZReal x, ZReal y, ZReal z) {
+ZOVRIK_API int _SetLightVector(ZReal x, ZReal y, ZReal z) try {
     viewState().lightVector = {x, y, z};
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
+}
+
+ZOVRIK_API int _Render3D(void) try {
+    zovrik::resetFloatingPointUnit();
+    zovrik::processEngineEvents();
+    return zovrik::drawRealTimeFrame();
+} catch (...) {
+    return zovrik::exportFailed(zovrik::engineState().lifeState());
+}
+
+ZOVRIK_API int _Render3DatTime(ZReal seconds) try {
+    zovrik::resetFloatingPointUnit();
+    zovrik::processEngineEvents();
+    return zovrik::drawFrame(zovrik::millisecondsOf(seconds), zovrik::viewState().suppliedClockLast);
+} catch (...) {
+    return zovrik::exportFailed(zovrik::engineState().lifeState());
+}
+
+ZOVRIK_API int _Ceck3D(void) try {
+    // A host without a Qt application has no event loop: the window's events arrive here.
+    zovrik::processEngineEvents();
+    return zovrik::engineState().lifeState();
+} catch (...) {
+    return zovrik::exportFailed(zovrik::engineState().lifeState());
 }

@@ -3,13 +3,13 @@
 #include <chrono>
 #include <cmath>
 
+#include "engine/base/fpu_control.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/fpu_control.h"
 #include "engine/core/frame_objects.h"
-#include "engine/core/platform_handover.h"
 #include "engine/core/view_setup.h"
 #include "engine/core/view_state.h"
 #include "engine/core/zovrik3d.h"
+#include "engine/platform/platform_handover.h"
 
 namespace zovrik {
 
@@ -71,15 +71,3 @@ int drawFrame(uint32_t now, uint32_t& lastReading) {
 int drawRealTimeFrame() { return drawFrame(tickCount(), viewState().realClockLast); }
 
 }  // namespace zovrik
-
-ZOVRIK_API int _Render3D(void) {
-    zovrik::resetFloatingPointUnit();
-    zovrik::processEngineEvents();
-    return zovrik::drawRealTimeFrame();
-}
-
-ZOVRIK_API int _Render3DatTime(ZReal seconds) {
-    zovrik::resetFloatingPointUnit();
-    zovrik::processEngineEvents();
-    return zovrik::drawFrame(zovrik::millisecondsOf(seconds), zovrik::viewState().suppliedClockLast);
-}

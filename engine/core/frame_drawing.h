@@ -3,8 +3,8 @@
 // placed, and the scene is drawn.
 #include <cstdint>
 
-#include "engine/core/rotation.h"
-#include "engine/core/vector.h"
+#include "engine/base/rotation.h"
+#include "engine/base/vector.h"
 
 namespace zovrik {
 

@@ -1,6 +1,6 @@
 #include "engine/core/frame_objects.h"
 
-#include "engine/core/platform_handover.h"
+#include "engine/platform/platform_handover.h"
 
 namespace zovrik {
 

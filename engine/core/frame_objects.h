@@ -3,8 +3,8 @@
 // human models advancing the motion that plays.
 #include <cstdint>
 
+#include "engine/base/vector.h"
 #include "engine/core/objects.h"
-#include "engine/core/vector.h"
 #include "engine/platform/frame.h"
 
 namespace zovrik {

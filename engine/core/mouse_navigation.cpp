@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/matrix3.h"
 #include "engine/core/engine_state.h"
 #include "engine/core/frame_drawing.h"
-#include "engine/core/matrix3.h"
 #include "engine/core/view_state.h"
 #include "engine/core/zovrik3d.h"
 
@@ -103,43 +103,3 @@ void moveMouse(bool leftDown, bool rightDown, int x, int y) {
 }
 
 }  // namespace zovrik
-
-using zovrik::viewState;
-
-ZOVRIK_API int _SetCamera(ZReal tx, ZReal ty, ZReal tz, ZReal w, ZReal x, ZReal y, ZReal z) {
-    viewState().camera.target = {tx, ty, tz};
-    viewState().camera.rotation = {w, x, y, z};
-    return 1;
-}
-
-ZOVRIK_API void _SetMouseMode(int mode, ZReal step) {
-    zovrik::ViewState& v = viewState();
-    v.navigation.lightFollowsCamera = mode >= 8 ? 1 : 0;
-    if (mode == 0) {
-        v.navigation.mode = 0;
-        v.camera.offset = {};
-        v.camera.orbit = zovrik::Rotation::identity();
-        v.navigation.step = 0;
-    } else if (mode >= 1 && mode <= 4) {
-        v.navigation.mode = mode;
-        v.navigation.step = step;
-    } else if (mode >= 9 && mode <= 12) {
-        v.navigation.mode = mode - 8;
-        v.navigation.step = step;
-    }
-}
-
-ZOVRIK_API void _UpdateByMouse(int draw) { viewState().navigation.drawOnMove = draw; }
-
-ZOVRIK_API int _GetCameraOffsetPA(ZReal* offset3, ZReal* rotation4) {
-    const zovrik::ViewState& v = viewState();
-    if (v.navigation.mode == 0 || !offset3 || !rotation4) return 0;
-    offset3[0] = v.camera.offset.x;
-    offset3[1] = v.camera.offset.y;
-    offset3[2] = v.camera.offset.z;
-    rotation4[0] = v.camera.orbit.w;
-    rotation4[1] = v.camera.orbit.x;
-    rotation4[2] = v.camera.orbit.y;
-    rotation4[3] = v.camera.orbit.z;
-    return 1;
-}

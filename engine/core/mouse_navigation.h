@@ -2,7 +2,7 @@
 // Mouse navigation in the 3D window: the left button turns the camera in place or orbits it
 // about the world origin, the right button pans it or moves it forward and rolls it, by the
 // navigation mode that _SetMouseMode chooses.
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 
 namespace zovrik {
 

@@ -4,8 +4,8 @@
 // owns what it made: its frame (taken out of the scene when the element goes) and its visual.
 #include <memory>
 
-#include "engine/core/rotation.h"
-#include "engine/core/vector.h"
+#include "engine/base/rotation.h"
+#include "engine/base/vector.h"
 #include "engine/geometry/rok_data.h"
 #include "engine/human/human_model.h"
 #include "engine/human/human_pose.h"

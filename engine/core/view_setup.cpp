@@ -65,18 +65,12 @@ bool buildDeviceAndViewport(int width, int height, Real front, Real back, Real w
     if (!v.root || !v.cameraFrame || v.drivers.current() < 0) return false;
     QWindow* window = v.window.get();
 
+    // The platform offers one driver (the OpenGL 3.3 core context); creating the device again
+    // with the same arguments would fail the same way.
     v.device = platform::Device::create(*v.root, window, width, height);
     if (!v.device) {
         v.drivers.markFailed(v.drivers.current());
-        for (int i : v.drivers.fallbackOrder()) {
-            v.device = platform::Device::create(*v.root, window, width, height);
-            if (v.device) {
-                v.drivers.setCurrent(i);
-                break;
-            }
-            v.drivers.markFailed(i);
-        }
-        if (!v.device) return false;
+        return false;
     }
 
     v.viewport = platform::Viewport::create(*v.device, v.cameraFrame, 0, 0, v.device->width(),

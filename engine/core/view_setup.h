@@ -1,7 +1,7 @@
 #pragma once
 // Setting the view up (window or offscreen), building device and viewport, resizing and
 // teardown, and the Qt application the view needs.
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 
 namespace zovrik {
 

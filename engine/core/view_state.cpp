@@ -1,6 +1,6 @@
 #include "engine/core/view_state.h"
 
-#include "engine/core/matrix3.h"
+#include "engine/base/matrix3.h"
 #include "engine/core/window3d.h"
 
 namespace zovrik {

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "engine/core/rotation.h"
-#include "engine/core/vector.h"
+#include "engine/base/rotation.h"
+#include "engine/base/vector.h"
 #include "engine/platform/device.h"
 #include "engine/platform/driver_table.h"
 #include "engine/platform/frame.h"

@@ -7,7 +7,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 #include "engine/geometry/large_table.h"
 #include "engine/geometry/normal_order.h"
 #include "engine/platform/vec3f.h"

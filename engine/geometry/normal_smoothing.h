@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <span>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 
 namespace zovrik {
 

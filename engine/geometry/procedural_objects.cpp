@@ -8,10 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/engine_state.h"
 #include "engine/platform/frame.h"
 #include "engine/platform/mesh_builder.h"
-#include "engine/platform/texture.h"
 #include "engine/platform/texture.h"
 #include "engine/platform/wrap.h"
 
@@ -21,7 +19,6 @@ namespace {
 using platform::Vec2f;
 using platform::Vec3f;
 
-constexpr int kMaxObjectsForSphere = 10;
 
 Vec3f toFloat(Real x, Real y, Real z) {
     return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
@@ -35,17 +32,6 @@ float perExtent(Real count, Real extent) {
 void setTextureIfReadable(platform::MeshBuilder& mesh, const std::string& textureFile) {
     // An unreadable image leaves the mesh untextured; the geometry stands on its own.
     if (auto texture = platform::Texture::load(textureFile)) mesh.setTexture(texture);
-}
-
-// Appends a new mesh object for mesh, in a new frame at the scene's origin.
-int appendMeshObject(std::shared_ptr<platform::MeshBuilder> mesh) {
-    EngineState& state = engineState();
-    auto element = std::make_unique<TObjectElement>();
-    element->visual = std::move(mesh);
-    element->frame = platform::Frame::create(&state.scene());
-    element->frame->setPosition(&state.scene(), {0.0f, 0.0f, 0.0f});
-    element->frame->addVisual(element->visual);
-    return state.objects.append(std::move(element));
 }
 
 }  // namespace
@@ -130,23 +116,29 @@ void textureSphere(platform::MeshBuilder& mesh, int divisions, const std::string
     setTextureIfReadable(mesh, textureFile);
 }
 
-int makePlaneObject(Real width, Real depth, int repeatsU, int repeatsV, const char* textureFile) {
-    auto mesh = std::make_shared<platform::MeshBuilder>();
-    buildPlane(*mesh, width, depth);
-    mesh->setColorRGB(1.0f, 1.0f, 1.0f);
-    if (textureFile && *textureFile)
-        texturePlane(*mesh, width, depth, repeatsU, repeatsV, textureFile);
-    return appendMeshObject(std::move(mesh));
-}
-
-int makeSphereObject(Real radius, int divisions, const char* textureFile) {
-    if (divisions < kMinSphereDivisions || divisions > kMaxSphereDivisions) return -1;
-    if (engineState().objects.count() >= kMaxObjectsForSphere) return -1;
-    auto mesh = std::make_shared<platform::MeshBuilder>();
-    if (!buildSphere(*mesh, radius, divisions)) return -1;
-    mesh->setColorRGB(1.0f, 1.0f, 1.0f);
-    if (textureFile && *textureFile) textureSphere(*mesh, divisions, textureFile);
-    return appendMeshObject(std::move(mesh));
+// The sample cube in the mesh builder's own coordinates: six four-cornered faces, each with one
+// normal, coloured white, red, green, yellow, cyan and magenta in face order.
+void buildSampleCube(platform::MeshBuilder& mesh) {
+    constexpr float h = 0.6f;
+    const Vec3f corners[] = {{-h, -h, -h}, {-h, -h, h}, {h, -h, h}, {h, -h, -h},
+                             {-h, h, -h},  {-h, h, h},  {h, h, h},  {h, h, -h}};
+    const Vec3f normals[] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}};
+    const int32_t faces[] = {
+        4, 0, 4, 3, 4, 2, 4, 1, 4,  // bottom, normal (0, -1, 0)
+        4, 3, 0, 7, 0, 6, 0, 2, 0,  // (1, 0, 0)
+        4, 4, 1, 5, 1, 6, 1, 7, 1,  // top, (0, 1, 0)
+        4, 0, 3, 1, 3, 5, 3, 4, 3,  // (-1, 0, 0)
+        4, 0, 5, 4, 5, 7, 5, 3, 5,  // (0, 0, -1)
+        4, 2, 2, 6, 2, 5, 2, 1, 2,  // (0, 0, 1)
+        0};
+    constexpr platform::ColorRGB kColors[] = {{1, 1, 1}, {1, 0, 0}, {0, 1, 0},
+                                                      {1, 1, 0}, {0, 1, 1}, {1, 0, 1}};
+    mesh.addFaces(corners, normals, faces);
+    if (mesh.faceCount() > 0) {
+        platform::FaceArray list = mesh.getFaces();
+        for (int i = 0; i < list.size() && i < 6; ++i)
+            list.getElement(i).setColorRGB(kColors[i].r, kColors[i].g, kColors[i].b);
+    }
 }
 
 }  // namespace zovrik

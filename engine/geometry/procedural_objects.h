@@ -3,7 +3,7 @@
 // optionally wrapped with one. Coordinates are the platform's (left-handed, y up).
 #include <string>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 
 namespace zovrik {
 
@@ -35,12 +35,9 @@ bool buildSphere(platform::MeshBuilder& mesh, Real radius, int divisions);
 // when it can be read.
 void textureSphere(platform::MeshBuilder& mesh, int divisions, const std::string& textureFile);
 
-// A new white plane object (see buildPlane, texturePlane; an empty or null texture name gives no
-// texture), in a new frame at the scene's origin. No object limit; returns the new index.
-int makePlaneObject(Real width, Real depth, int repeatsU, int repeatsV, const char* textureFile);
-
-// A new white sphere object (see buildSphere, textureSphere). -1, adding nothing, for divisions
-// outside kMinSphereDivisions to kMaxSphereDivisions or when 10 or more objects are loaded.
-int makeSphereObject(Real radius, int divisions, const char* textureFile);
+// Adds the sample cube in the mesh builder's own coordinates: six four-cornered faces of half
+// size 0.6, each with one normal, coloured white, red, green, yellow, cyan and magenta in face
+// order.
+void buildSampleCube(platform::MeshBuilder& mesh);
 
 }  // namespace zovrik

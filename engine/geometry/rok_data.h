@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 #include "engine/geometry/large_table.h"
 #include "engine/geometry/norm_list.h"
 #include "engine/geometry/rok_file.h"

@@ -13,7 +13,7 @@
 #include <new>
 #include <type_traits>
 
-#include "engine/core/text_encoding.h"
+#include "engine/base/text_encoding.h"
 #include "engine/platform/message_box.h"
 
 namespace zovrik {

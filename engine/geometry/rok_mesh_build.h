@@ -7,7 +7,7 @@
 #include <optional>
 #include <span>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 #include "engine/geometry/rok_data.h"
 #include "engine/platform/mesh_builder.h"
 #include "engine/platform/vec3f.h"

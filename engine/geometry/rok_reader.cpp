@@ -5,7 +5,7 @@
 #include <limits>
 #include <new>
 
-#include "engine/core/text_encoding.h"
+#include "engine/base/text_encoding.h"
 #include "engine/platform/message_box.h"
 
 namespace zovrik {

@@ -6,7 +6,7 @@
 #include <numbers>
 #include <string>
 
-#include "engine/core/file_lookup.h"
+#include "engine/base/file_lookup.h"
 #include "engine/geometry/rok_data.h"
 #include "engine/geometry/rok_mesh_build.h"
 #include "engine/geometry/rok_reader.h"

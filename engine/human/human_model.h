@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/core/rotation.h"
-#include "engine/core/vector.h"
+#include "engine/base/rotation.h"
+#include "engine/base/vector.h"
 #include "engine/geometry/rok_file.h"
 #include "engine/human/human_motion.h"
 #include "engine/human/human_pose.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/core/matrix3.h"
-#include "engine/core/platform_handover.h"
+#include "engine/base/matrix3.h"
 #include "engine/human/human_model.h"
+#include "engine/platform/platform_handover.h"
 
 namespace zovrik {
 

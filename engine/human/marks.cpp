@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/platform_handover.h"
 #include "engine/human/human_model.h"
+#include "engine/platform/platform_handover.h"
 
 namespace zovrik {
 namespace {

@@ -3,12 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
-#include "engine/core/text_encoding.h"
-#include "engine/human/human_loads.h"
 #include "engine/human/number_scan.h"
-#include "engine/platform/message_box.h"
 
 namespace zovrik {
 namespace {
@@ -110,19 +106,6 @@ void WriteP3D(const TZidezeza3Z& human, std::FILE* file) {
     human.model.WriteHML(file);
     human.motions.WriteMOV(file);  // nothing for an empty list
     human.poses.WriteHPS(file);
-}
-
-int loadP3dHumanObject(const char* fileName) {
-    auto showCannotOpen = [&] {
-        showError("P3Dファイル:%sがオープンできません。", displayText(fileName).c_str());
-        return -1;
-    };
-    // A longer name would have to be cut into the name of some other file.
-    if (std::strlen(fileName) > kMaxLoadNameLength) return showCannotOpen();
-    auto element = std::make_unique<TObjectElement>();
-    if (!PrepareHumanObject(*element)) return -1;
-    if (!ReadP3D(element->human, fileName)) return showCannotOpen();
-    return AppendHumanObject(std::move(element));
 }
 
 }  // namespace zovrik

@@ -21,8 +21,4 @@ int ReadP3D(TZidezeza3Z& human, const char* fileName);
 // empty; write errors are the file's (check ferror).
 void WriteP3D(const TZidezeza3Z& human, std::FILE* file);
 
-// _LoadObject's P3D load: a new human object read from the file; its index, or -1 after
-// "P3Dファイル:%sがオープンできません。" with the object list unchanged.
-int loadP3dHumanObject(const char* fileName);
-
 }  // namespace zovrik

@@ -8,10 +8,12 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "engine/base/text_encoding.h"
+
 namespace zovrik {
 namespace {
 struct HandlerSlot {
-    ZMessageHandler handler = nullptr;
+    MessageHandler handler = nullptr;
     void* context = nullptr;
 };
 
@@ -21,7 +23,7 @@ HandlerSlot& slot() {
 }
 }  // namespace
 
-void setMessageHandler(ZMessageHandler handler, void* context) {
+void setMessageHandler(MessageHandler handler, void* context) {
     slot() = HandlerSlot{handler, handler ? context : nullptr};
 }
 
@@ -56,6 +58,10 @@ void showError(const char* format, ...) {
     }
     va_end(args);
     showMessage(kErrorCaption, text);
+}
+
+void showCannotWrite(const char* fileName) {
+    showError("ファイル：%sに書き込めません。", displayText(fileName ? fileName : "").c_str());
 }
 
 }  // namespace zovrik

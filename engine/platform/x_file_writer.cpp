@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/core/safe_save.h"
+#include "engine/base/safe_save.h"
 #include "engine/platform/mesh_builder.h"
 #include "engine/platform/texture.h"
 

@@ -8,14 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/fpu_control.h"
+#include "engine/base/matrix3.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/fpu_control.h"
 #include "engine/core/frame_drawing.h"
-#include "engine/core/matrix3.h"
-#include "engine/core/platform_handover.h"
 #include "engine/core/view_state.h"
 #include "engine/core/zovrik3d.h"
 #include "engine/platform/gl_renderer.h"
+#include "engine/platform/platform_handover.h"
 #include "tests/platform/gl_test_scene.h"
 
 namespace zovrik {

@@ -14,10 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/base/matrix3.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/matrix3.h"
+#include "engine/core/human_objects.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/human/human_loads.h"
 #include "engine/human/human_model.h"
 #include "engine/platform/frame.h"
 #include "tests/support/test_paths.h"

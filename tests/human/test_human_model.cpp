@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/text_encoding.h"
+#include "engine/base/text_encoding.h"
+#include "engine/core/human_objects.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/human/human_loads.h"
 #include "tests/human/human_test_support.h"
 #include "tests/support/message_log.h"
 

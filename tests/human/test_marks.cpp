@@ -4,8 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/human_objects.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/human/human_loads.h"
 #include "tests/human/human_test_support.h"
 
 using namespace zovrik;

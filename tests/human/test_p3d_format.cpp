@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/text_encoding.h"
+#include "engine/base/text_encoding.h"
 #include "tests/human/test_motion_support.h"
 #include "tests/support/message_log.h"
 

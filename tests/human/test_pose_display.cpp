@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "engine/core/human_objects.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/human/human_loads.h"
 #include "engine/human/human_model.h"
 #include "tests/human/human_test_support.h"
 

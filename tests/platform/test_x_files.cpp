@@ -23,14 +23,14 @@
 #include <sys/resource.h>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/x_mesh_object.h"
 #include "engine/core/zovrik3d.h"
 #include "engine/geometry/procedural_objects.h"
-#include "engine/geometry/x_mesh_object.h"
 #include "engine/platform/mesh_builder.h"
 #include "engine/platform/texture.h"
 #include "engine/platform/x_file_reader.h"
-#include "engine/platform/x_mesh_wire.h"
 #include "engine/platform/x_file_writer.h"
+#include "engine/platform/x_mesh_wire.h"
 #include "tests/support/message_log.h"
 #include "tests/support/test_paths.h"
 

@@ -4,7 +4,7 @@
 // tests and by the normal-list fuzzer.
 #include <vector>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 #include "engine/platform/vec3f.h"
 
 namespace zovrik::test {

@@ -1,7 +1,7 @@
 #pragma once
 // Matrix3: a 3x3 matrix of extended reals, row by row, acting on column vectors.
-#include "engine/core/rotation.h"
-#include "engine/core/vector.h"
+#include "engine/base/rotation.h"
+#include "engine/base/vector.h"
 
 namespace zovrik {
 

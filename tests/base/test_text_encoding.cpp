@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/core/text_encoding.h"
+#include "engine/base/text_encoding.h"
 
 using namespace zovrik;
 

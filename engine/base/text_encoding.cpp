@@ -1,4 +1,4 @@
-#include "engine/core/text_encoding.h"
+#include "engine/base/text_encoding.h"
 
 #include <iconv.h>
 

@@ -28,7 +28,4 @@ private:
     std::FILE* file_ = nullptr;
 };
 
-// The message of a save that could not be written: "ファイル：%sに書き込めません。".
-void showCannotWrite(const char* fileName);
-
 }  // namespace zovrik

@@ -2,31 +2,39 @@
 // object by index; an index that names no human model does nothing and returns 0.
 #include <cstring>
 
+#include "engine/base/safe_save.h"
+#include "engine/core/export_guard.h"
+#include "engine/core/human_objects.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/human/human_loads.h"
-#include "engine/core/safe_save.h"
+#include "engine/platform/message_box.h"
 
 using namespace zovrik;
 
-ZOVRIK_API void _NewHML(int object) {
+ZOVRIK_API void _NewHML(int object) try {
     if (TZidezeza3Z* h = humanAt(object)) h->NewHML();
+} catch (...) {
+    zovrik::exportFailed();
 }
 
 ZOVRIK_API int _ModHML(int object, int count, const int* parents, const int* mirrors,
-                       const char* names) {
+                       const char* names) try {
     TZidezeza3Z* h = humanAt(object);
     return h ? h->ModHML(count, parents, mirrors, names) : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
 ZOVRIK_API int _GetHML(int object, int* count, int* parents, int* mirrors, char* names,
-                       int capacity) {
+                       int capacity) try {
     TZidezeza3Z* h = humanAt(object);
     return h ? h->model.DescribeSkeleton(count, parents, mirrors, names, capacity) : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
 ZOVRIK_API int _GetHMLStatus(int object, char* rokName64, unsigned char* optimise,
                              unsigned char* smoothing, unsigned char* removeFaces, double* angle,
-                             ZReal* origin3, int* partCount, double* scale) {
+                             ZReal* origin3, int* partCount, double* scale) try {
     TZidezeza3Z* h = humanAt(object);
     if (!h) return 0;
     const THumanModel& m = h->model;
@@ -39,20 +47,26 @@ ZOVRIK_API int _GetHMLStatus(int object, char* rokName64, unsigned char* optimis
     if (partCount) *partCount = m.partCount();
     if (scale) *scale = m.scale();
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _GetnGroup(int object) {
+ZOVRIK_API int _GetnGroup(int object) try {
     TZidezeza3Z* h = humanAt(object);
     return h ? h->model.groupCount() : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _CheckGroup(int object, int group) {
+ZOVRIK_API int _CheckGroup(int object, int group) try {
     TZidezeza3Z* h = humanAt(object);
     return h ? h->model.CheckGroup(group) : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
 ZOVRIK_API int _GetPart(int object, int part, int* groups4, int* side, ZReal* joint3,
-                        ZReal* rotation4, int* parent) {
+                        ZReal* rotation4, int* parent) try {
     TZidezeza3Z* h = humanAt(object);
     if (!h || part < 0 || part >= h->model.partCount()) return 0;
     const THumanPart& p = h->model.part(part);
@@ -64,29 +78,41 @@ ZOVRIK_API int _GetPart(int object, int part, int* groups4, int* side, ZReal* jo
         rotation4[3] = p.standard.z;
     if (parent) *parent = p.parent;
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API void _ModifyPartsGroup(int object, int part, const int* groups4) {
+ZOVRIK_API void _ModifyPartsGroup(int object, int part, const int* groups4) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.SetPartGroups(part, groups4);
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API void _SetMHLScale(int object, ZReal scale) {
+ZOVRIK_API void _SetMHLScale(int object, ZReal scale) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.setScale(static_cast<double>(scale));
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API void _DspOnlyGroups(int object, int group) {
+ZOVRIK_API void _DspOnlyGroups(int object, int group) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.ShowOnlyGroup(group);
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API void _DspOnlyParts(int object, int part) {
+ZOVRIK_API void _DspOnlyParts(int object, int part) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.ShowOnlyPart(part);
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API void _RokPause(int object) {
+ZOVRIK_API void _RokPause(int object) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.ShowWholeRok();
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API int _SaveHML(int object, const char* file) {
+ZOVRIK_API int _SaveHML(int object, const char* file) try {
     TZidezeza3Z* h = humanAt(object);
     if (!h || !file || h->model.partCount() < 1) return 0;
     SafeSave save(file);
@@ -96,16 +122,24 @@ ZOVRIK_API int _SaveHML(int object, const char* file) {
         return 0;
     }
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API void _EnableMark(int object, int part) {
+ZOVRIK_API void _EnableMark(int object, int part) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.EnableMark(part);
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API void _EnableMarkP(int object, ZReal x, ZReal y, ZReal z) {
+ZOVRIK_API void _EnableMarkP(int object, ZReal x, ZReal y, ZReal z) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.EnableMarkAt({x, y, z});
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API void _DisableMark(int object) {
+ZOVRIK_API void _DisableMark(int object) try {
     if (TZidezeza3Z* h = humanAt(object)) h->model.DisableMark();
+} catch (...) {
+    zovrik::exportFailed();
 }

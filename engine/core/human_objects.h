@@ -22,4 +22,13 @@ int AppendHumanObject(std::unique_ptr<TObjectElement> element);
 // Load file names are at most 255 bytes (a 256-byte buffer with its terminator).
 inline constexpr size_t kMaxLoadNameLength = 255;
 
+// The human-model loads: each makes a new human object from a file and returns its index, or
+// -1 with the object list unchanged after showing the reader's messages and the file's
+// "cannot open" message ("rokファイル:%sがオープンできません。" for ROK groups and HML files,
+// "P3Dファイル:%sがオープンできません。" for P3D files). A null or over-long name fails too.
+int loadRokGroupsHumanObject(const char* fileName, bool optimise, bool removeFaces,
+                             bool smoothing, double angleDegrees);
+int loadHmlHumanObject(const char* fileName);
+int loadP3dHumanObject(const char* fileName);
+
 }  // namespace zovrik

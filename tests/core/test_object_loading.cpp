@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/object_loading.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/geometry/object_loading.h"
 #include "tests/support/message_log.h"
 #include "tests/support/test_paths.h"
 

@@ -1,9 +1,9 @@
-#include "engine/geometry/x_mesh_object.h"
+#include "engine/core/x_mesh_object.h"
 
 #include <memory>
 
+#include "engine/base/text_encoding.h"
 #include "engine/core/engine_state.h"
-#include "engine/core/text_encoding.h"
 #include "engine/platform/frame.h"
 #include "engine/platform/mesh_builder.h"
 #include "engine/platform/message_box.h"

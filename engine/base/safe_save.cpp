@@ -1,4 +1,4 @@
-#include "engine/core/safe_save.h"
+#include "engine/base/safe_save.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -6,8 +6,6 @@
 #include <unistd.h>
 #include <vector>
 
-#include "engine/core/text_encoding.h"
-#include "engine/platform/message_box.h"
 
 namespace zovrik {
 namespace {
@@ -73,10 +71,6 @@ bool SafeSave::commit() {
         return true;
     }
     return false;
-}
-
-void showCannotWrite(const char* fileName) {
-    showError("ファイル：%sに書き込めません。", displayText(fileName ? fileName : "").c_str());
 }
 
 }  // namespace zovrik

@@ -3,11 +3,13 @@
 // returns 0.
 #include <algorithm>
 
+#include "engine/base/safe_save.h"
 #include "engine/core/engine_state.h"
+#include "engine/core/export_guard.h"
+#include "engine/core/human_objects.h"
 #include "engine/core/zovrik3d.h"
-#include "engine/human/human_loads.h"
 #include "engine/human/p3d_format.h"
-#include "engine/core/safe_save.h"
+#include "engine/platform/message_box.h"
 
 using namespace zovrik;
 
@@ -36,53 +38,71 @@ void writeRotation(const Rotation& q, Real* out) {
 
 // ---- The motion list ------------------------------------------------------------------------
 
-ZOVRIK_API void _AddHumanMoveListNew(int object, int keys, ZReal period) {
+ZOVRIK_API void _AddHumanMoveListNew(int object, int keys, ZReal period) try {
     if (TZidezeza3Z* h = humanAt(object)) h->motions.addNew(keys, static_cast<double>(period));
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API int _GetHumanMoveListName(int object, int n, char* buffer) {
+ZOVRIK_API int _GetHumanMoveListName(int object, int n, char* buffer) try {
     TZidezeza3Z* h = humanAt(object);
     return h ? h->motions.nameAt(n, buffer) : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _ChangeHumanMoveListName(int object, const char* oldName, const char* newName) {
+ZOVRIK_API int _ChangeHumanMoveListName(int object, const char* oldName, const char* newName) try {
     TZidezeza3Z* h = humanAt(object);
     return h && oldName && newName ? h->motions.rename(oldName, newName) : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _DeleteHumanMoveListName(int object, const char* name) {
+ZOVRIK_API int _DeleteHumanMoveListName(int object, const char* name) try {
     TZidezeza3Z* h = humanAt(object);
     return h && name ? h->motions.remove(name) : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _GetHumanMoveListCycle(int object, const char* name) {
+ZOVRIK_API int _GetHumanMoveListCycle(int object, const char* name) try {
     const THumanMoveElement* motion = motionAt(object, name);
     return motion ? motion->keyCount() : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API ZReal _GetHumanMoveListPeriod(int object, const char* name) {
+ZOVRIK_API ZReal _GetHumanMoveListPeriod(int object, const char* name) try {
     const THumanMoveElement* motion = motionAt(object, name);
     return motion ? static_cast<ZReal>(motion->period()) : 0.0L;
+} catch (...) {
+    return zovrik::exportFailed(ZReal{0});
 }
 
-ZOVRIK_API void _setHumanMoveListPeriod(int object, const char* name, ZReal period) {
+ZOVRIK_API void _setHumanMoveListPeriod(int object, const char* name, ZReal period) try {
     if (THumanMoveElement* motion = motionAt(object, name))
         motion->setPeriod(static_cast<double>(period));
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API int _GetHumanMoveListWaveFlg(int object, const char* name) {
+ZOVRIK_API int _GetHumanMoveListWaveFlg(int object, const char* name) try {
     const THumanMoveElement* motion = motionAt(object, name);
     return motion && motion->repeat() != 0 ? 1 : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API void _SetHumanMoveListWaveFlg(int object, const char* name, signed char flag) {
+ZOVRIK_API void _SetHumanMoveListWaveFlg(int object, const char* name, signed char flag) try {
     if (THumanMoveElement* motion = motionAt(object, name)) motion->setRepeat(flag);
+} catch (...) {
+    zovrik::exportFailed();
 }
 
 // ---- Keys ---------------------------------------------------------------------------------------
 
 ZOVRIK_API int _getPauseVectorHML(int object, const char* name, int key, int n, ZReal* rotations,
-                                  ZReal* root3) {
+                                  ZReal* root3) try {
     const THumanMoveElement* motion = motionKeyAt(object, name, key);
     if (!motion) return 0;
     const THumanPause& pose = motion->key(key);
@@ -93,10 +113,12 @@ ZOVRIK_API int _getPauseVectorHML(int object, const char* name, int key, int n, 
         root3[0] = root.x, root3[1] = root.y, root3[2] = root.z;
     }
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
 ZOVRIK_API int _SetPauseVectorHML(int object, const char* name, int key, int n,
-                                  const ZReal* rotations, ZReal x, ZReal y, ZReal z) {
+                                  const ZReal* rotations, ZReal x, ZReal y, ZReal z) try {
     THumanMoveElement* motion = motionKeyAt(object, name, key);
     if (!motion) return 0;
     THumanPause& pose = motion->editKey(key);
@@ -108,10 +130,12 @@ ZOVRIK_API int _SetPauseVectorHML(int object, const char* name, int key, int n,
     for (int i = given; i < pose.count(); ++i) pose[i] = Rotation::identity();
     motion->editRoot(key) = {x, y, z};
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
 ZOVRIK_API int _rotPartABSHumanMoveList(int object, const char* name, int part, int key, ZReal w,
-                                        ZReal x, ZReal y, ZReal z) {
+                                        ZReal x, ZReal y, ZReal z) try {
     THumanMoveElement* motion = motionKeyAt(object, name, key, part);
     if (!motion) return 0;
     // The chain comes from the model's parents; a parent the model or the key does not have
@@ -125,16 +149,20 @@ ZOVRIK_API int _rotPartABSHumanMoveList(int object, const char* name, int part, 
     };
     return turnPartInModelAxes(pose.count(), part, {w, x, y, z},
                                [&](int i) -> Rotation& { return pose[i]; }, parentOf);
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _InitPartABSHumanMoveList(int object, const char* name, int part, int key) {
+ZOVRIK_API int _InitPartABSHumanMoveList(int object, const char* name, int part, int key) try {
     THumanMoveElement* motion = motionKeyAt(object, name, key, part);
     if (!motion) return 0;
     motion->editKey(key)[part] = Rotation::identity();
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _setSameLRHumanMoveList(int object, const char* name, int part, int key) {
+ZOVRIK_API int _setSameLRHumanMoveList(int object, const char* name, int part, int key) try {
     THumanMoveElement* motion = motionKeyAt(object, name, key, part);
     if (!motion) return 0;
     const THumanModel& model = humanAt(object)->model;
@@ -146,51 +174,63 @@ ZOVRIK_API int _setSameLRHumanMoveList(int object, const char* name, int part, i
     const Rotation mirror = mirrored(motion->key(key)[part]);
     motion->editKey(target)[partner >= 0 ? partner : part] = mirror;
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
 ZOVRIK_API int _movVectorHumanMoveList(int object, const char* name, int key, ZReal dx, ZReal dy,
-                                       ZReal dz) {
+                                       ZReal dz) try {
     THumanMoveElement* motion = motionKeyAt(object, name, key);
     if (!motion) return 0;
     motion->editRoot(key) += Vector{dx, dy, dz};
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API int _InitVectorHumanMoveList(int object, const char* name, int key) {
+ZOVRIK_API int _InitVectorHumanMoveList(int object, const char* name, int key) try {
     THumanMoveElement* motion = motionKeyAt(object, name, key);
     if (!motion) return 0;
     motion->editRoot(key) = Vector{};
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
 // ---- MOV and P3D files ------------------------------------------------------------------------
 
-ZOVRIK_API int _LoadMOV(int object, const char* file) {
+ZOVRIK_API int _LoadMOV(int object, const char* file) try {
     TZidezeza3Z* h = humanAt(object);
     return h && file ? h->motions.LoadMOV(file) : 0;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }
 
-ZOVRIK_API void _SaveMOV(int object, const char* file) {
+ZOVRIK_API void _SaveMOV(int object, const char* file) try {
     TZidezeza3Z* h = humanAt(object);
     // An empty list writes no file at all.
     if (!h || !file || !h->motions.head()) return;
     SafeSave save(file);
     if (save.file()) h->motions.WriteMOV(save.file());
     if (!save.commit()) showCannotWrite(file);
+} catch (...) {
+    zovrik::exportFailed();
 }
 
-ZOVRIK_API void _SaveP3D(int object, const char* file) {
+ZOVRIK_API void _SaveP3D(int object, const char* file) try {
     TZidezeza3Z* h = humanAt(object);
     if (!h || !file) return;
     SafeSave save(file);
     if (save.file()) WriteP3D(*h, save.file());
     if (!save.commit()) showCannotWrite(file);
+} catch (...) {
+    zovrik::exportFailed();
 }
 
 // ---- The motion at a time ------------------------------------------------------------------------
 
 ZOVRIK_API int _GetPauseVectorHMLatTime(int object, ZReal seconds, const char* name, int n,
-                                        ZReal* rotations, ZReal* root3) {
+                                        ZReal* rotations, ZReal* root3) try {
     TObjectElement* element = engineState().objects.find(object, kHumanObject);
     if (!element || !name) return 0;
     const THumanMoveElement* motion = element->human.motions.find(name);
@@ -215,4 +255,6 @@ ZOVRIK_API int _GetPauseVectorHMLatTime(int object, ZReal seconds, const char* n
         for (int i = std::max(copied, 0); i < n; ++i) writeRotation(Rotation::identity(), rotations + 4 * i);
     }
     return 1;
+} catch (...) {
+    return zovrik::exportFailed(0);
 }

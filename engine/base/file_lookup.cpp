@@ -1,4 +1,4 @@
-#include "engine/core/file_lookup.h"
+#include "engine/base/file_lookup.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

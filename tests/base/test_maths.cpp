@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/core/matrix3.h"
-#include "engine/core/platform_handover.h"
+#include "engine/base/matrix3.h"
+#include "engine/platform/platform_handover.h"
 
 using namespace zovrik;
 

@@ -4,7 +4,7 @@
 // call normalize().
 #include <cmath>
 
-#include "engine/core/vector.h"
+#include "engine/base/vector.h"
 
 namespace zovrik {
 

@@ -1,4 +1,4 @@
-#include "engine/geometry/object_loading.h"
+#include "engine/core/object_loading.h"
 
 #include <cctype>
 #include <cmath>
@@ -6,10 +6,9 @@
 #include <numbers>
 
 #include "engine/core/engine_state.h"
-#include "engine/core/zovrik3d.h"
+#include "engine/core/human_objects.h"
+#include "engine/core/x_mesh_object.h"
 #include "engine/geometry/rok_mesh_build.h"
-#include "engine/geometry/x_mesh_object.h"
-#include "engine/human/p3d_format.h"
 
 namespace zovrik {
 namespace {
@@ -56,34 +55,20 @@ int loadRokMeshObject(const char* name, bool optimise, bool removeFaces, bool sm
     return engine.objects.append(std::move(element));
 }
 
-}  // namespace zovrik
-
-ZOVRIK_API int _LoadObject(const char* file) {
-    using namespace zovrik;
-    if (!file || file[0] == '\0' || engineState().objects.count() >= kLoadObjectLimit) return -1;
-    switch (loadKindOf(file)) {
+int loadObjectByType(const char* name) {
+    if (!name || name[0] == '\0' || engineState().objects.count() >= kLoadObjectLimit) return -1;
+    switch (loadKindOf(name)) {
     case LoadKind::Rok:
-        return loadRokMeshObject(file, kDefaultOptimise, kDefaultRemoveFaces, kDefaultSmoothing,
+        return loadRokMeshObject(name, kDefaultOptimise, kDefaultRemoveFaces, kDefaultSmoothing,
                                  kDefaultAngle, 1);
     case LoadKind::X:
-        return loadXMeshObject(file);
+        return loadXMeshObject(name);
     case LoadKind::P3d:
-        return loadP3dHumanObject(file);
+        return loadP3dHumanObject(name);
     case LoadKind::None:
         break;
     }
     return -1;
 }
 
-ZOVRIK_API int _LoadObjectRok(const char* file, unsigned char optimise, unsigned char removeFaces,
-                              unsigned char smoothing, double angle) {
-    if (!file) return -1;
-    return zovrik::loadRokMeshObject(file, optimise != 0, removeFaces != 0, smoothing != 0, angle, 1);
-}
-
-ZOVRIK_API int _LoadObjectRokAxis(const char* file, unsigned char optimise, unsigned char removeFaces,
-                                  unsigned char smoothing, double angle, int axis) {
-    if (!file) return -1;
-    return zovrik::loadRokMeshObject(file, optimise != 0, removeFaces != 0, smoothing != 0, angle,
-                                     axis);
-}
+}  // namespace zovrik

@@ -1,7 +1,7 @@
 #pragma once
 // The engine's world is right-handed with z up and local x forward; the platform's is
 // left-handed with y up. Everything crosses over with y and z swapped.
-#include "engine/core/matrix3.h"
+#include "engine/base/matrix3.h"
 #include "engine/platform/frame.h"
 #include "engine/platform/vec3f.h"
 

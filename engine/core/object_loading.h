@@ -15,4 +15,9 @@ LoadKind loadKindOf(std::string_view name);
 int loadRokMeshObject(const char* name, bool optimise, bool removeFaces, bool smoothing,
                       double angleDegrees, int axis);
 
+// _LoadObject: a ROK, X or P3D file by the end of its name (ROK with the editor's import
+// presets); the new object's index, or -1 when the name selects no loader, the object list
+// already holds ten objects, or the load fails.
+int loadObjectByType(const char* name);
+
 }  // namespace zovrik
