@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure build run test bench samples clean
 
 all: build
 
@@ -25,6 +25,11 @@ test: build
 
 bench: build
 	@for b in $(BUILD_DIR)/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Makes the bundled sample figure in samples/ again with its generator (tools/sample_figure).
+samples: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target generate_sample_figure
+	$(BUILD_DIR)/bin/generate_sample_figure samples
 
 clean:
 	rm -rf $(BUILD_DIR)
