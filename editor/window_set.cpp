@@ -6,9 +6,12 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QTextBrowser>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QWindow>
@@ -68,12 +71,28 @@ bool WindowSet::start(const QByteArray& startFile, bool play) {
     if (QWindow* view = findViewWindow()) view->installEventFilter(this);
 
     humanForm_->setStartFile(startFile, play);
+    placeWindows();
     keepAboveView();
     if (QWindow* view = findViewWindow()) view->raise();
     humanForm_->show();
     humanForm_->raise();
     humanForm_->activateWindow();
     return true;
+}
+
+// The editors open in a row beside the main window, along the top of the screen where they
+// cover little of the view; the dialogs open centred.
+void WindowSet::placeWindows() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget* editor : {static_cast<QWidget*>(hmlEditForm_), static_cast<QWidget*>(pauseEditForm_),
+                            static_cast<QWidget*>(moveEditForm_)})
+        editor->move(area.x() + 200, area.y());
+    for (QWidget* dialog : windows()) {
+        if (dialog == humanForm_ || dialog == hmlEditForm_ || dialog == pauseEditForm_ ||
+            dialog == moveEditForm_)
+            continue;
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    }
 }
 
 // The tool windows belong to the view, so the window manager keeps them above it.
@@ -154,6 +173,7 @@ void WindowSet::openFileByType(const QByteArray& path, bool bringDialogToFront) 
 
 bool WindowSet::importRokFile(const QByteArray& path, bool optimise, bool removeFaces,
                               bool smoothing, double angle) {
+    if (!humanForm_->confirmDiscard()) return false;
     return humanForm_->ImportRokFile(path, optimise, removeFaces, smoothing, angle);
 }
 
@@ -215,6 +235,35 @@ void WindowSet::setMotionEditMode() {
 }
 ModelInfo& WindowSet::modelInfo() { return editorState().model; }
 void WindowSet::viewGone() { humanForm_->close(); }
+
+void WindowSet::showHelp() {
+    QString manual;
+    for (const QString& folder :
+         {QStringLiteral(VELQUIST_DOCS_DIR), QCoreApplication::applicationDirPath() + "/docs"}) {
+        if (QFileInfo::exists(folder + "/index.html")) {
+            manual = folder + "/index.html";
+            break;
+        }
+    }
+    if (manual.isEmpty()) {
+        showMessage({QMessageBox::Information, productTitle(),
+                     QStringLiteral("ヘルプファイルが見つかりません。")},
+                    humanForm_);
+        return;
+    }
+    if (!helpWindow_) {
+        auto* browser = new QTextBrowser(humanForm_);
+        browser->setWindowFlags(Qt::Window);
+        browser->setObjectName(QStringLiteral("HelpWindow"));
+        browser->setWindowTitle(productTitle() + QStringLiteral(" ヘルプ"));
+        browser->setOpenExternalLinks(true);
+        browser->resize(720, 640);
+        helpWindow_ = browser;
+    }
+    auto* browser = static_cast<QTextBrowser*>(helpWindow_);
+    browser->setSource(QUrl::fromLocalFile(manual));
+    present(browser);
+}
 
 namespace {
 // Whether a key typed into this widget is text for it.
