@@ -34,5 +34,5 @@ samples: configure
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Fuzzing targets (clang with libFuzzer and sanitizers): make fuzz-rok
+# Fuzzing (clang with libFuzzer and sanitizers, in build-fuzz): make fuzz, make fuzz-<format>
 include fuzz/fuzz.mk
