@@ -2,7 +2,7 @@
 BUILD_DIR ?= build
 JOBS ?= 2
 
-.PHONY: all deps configure build run test bench samples clean
+.PHONY: all deps configure build run test bench samples manual-pictures clean
 
 all: build
 
@@ -30,6 +30,10 @@ bench: build
 samples: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target generate_sample_figure
 	$(BUILD_DIR)/bin/generate_sample_figure samples
+
+# Takes the manual's pictures of the real windows (docs/images) again, in a virtual display.
+manual-pictures: build
+	xvfb-run -a -s "-screen 0 1600x1000x24" $(BUILD_DIR)/bin/take_manual_screenshots samples docs/images
 
 clean:
 	rm -rf $(BUILD_DIR)

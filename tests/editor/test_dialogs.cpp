@@ -8,9 +8,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QTextDocument>
 
 #include "editor/application.h"
+#include "editor/help_window.h"
 #include "editor/info_dlg.h"
 #include "editor/rok_load_dlg.h"
 #include "editor/sjis_text.h"
@@ -174,6 +177,26 @@ private Q_SLOTS:
 
         QTest::mouseClick(control<QPushButton>(info, "OKBtn"), Qt::LeftButton);
         QVERIFY(!info->isVisible());
+    }
+
+    // The manual opens at its contents, and every picture it shows is there.
+    void manualOpensWithItsPictures() {
+        showManual(editor().humanForm());
+        auto* help = editor().humanForm()->findChild<HelpWindow*>();
+        QVERIFY(help);
+        QVERIFY(QTest::qWaitForWindowExposed(help));
+        QCOMPARE(help->source().fileName(), QStringLiteral("index.html"));
+        QCOMPARE(help->documentTitle(), QStringLiteral("Velquist manual"));
+        const QString html = help->toHtml();
+        const QRegularExpression image(QStringLiteral("<img src=\"([^\"]+)\""));
+        int pictures = 0;
+        for (const auto& match : image.globalMatch(html)) {
+            const QUrl url = help->source().resolved(QUrl(match.captured(1)));
+            QVERIFY2(QFileInfo(url.toLocalFile()).isFile(), qPrintable(url.toString()));
+            ++pictures;
+        }
+        QVERIFY(pictures >= 12);
+        help->close();
     }
 };
 
