@@ -474,8 +474,12 @@ bool THumanForm::saveWithDialog() {
     QString chosen;
     {
         ModalScope modal;
-        chosen = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("*.p3d"),
-                                              kSaveFilter, &selected);
+        // Starts in the folder of the file last loaded or saved; a wildcard as the proposed name
+        // would be taken for a file name.
+        const QString start = currentFile_.isEmpty()
+                                  ? QString()
+                                  : QFileInfo(QFile::decodeName(currentFile_)).absolutePath();
+        chosen = QFileDialog::getSaveFileName(this, QString(), start, kSaveFilter, &selected);
     }
     if (chosen.isEmpty()) return false;
     return saveFile(QFile::encodeName(withFilterSuffix(chosen, selected)));

@@ -6,8 +6,6 @@
 #include <QComboBox>
 #include <QDropEvent>
 #include <QFile>
-#include <QFileInfo>
-#include <QTextBrowser>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -19,6 +17,7 @@
 #include "editor/chage_mov_name_dlg.h"
 #include "editor/clip_move_dlg.h"
 #include "editor/editor_state.h"
+#include "editor/help_window.h"
 #include "editor/hml_edit_form.h"
 #include "editor/human_form.h"
 #include "editor/info_dlg.h"
@@ -236,34 +235,7 @@ void WindowSet::setMotionEditMode() {
 ModelInfo& WindowSet::modelInfo() { return editorState().model; }
 void WindowSet::viewGone() { humanForm_->close(); }
 
-void WindowSet::showHelp() {
-    QString manual;
-    for (const QString& folder :
-         {QStringLiteral(VELQUIST_DOCS_DIR), QCoreApplication::applicationDirPath() + "/docs"}) {
-        if (QFileInfo::exists(folder + "/index.html")) {
-            manual = folder + "/index.html";
-            break;
-        }
-    }
-    if (manual.isEmpty()) {
-        showMessage({QMessageBox::Information, productTitle(),
-                     QStringLiteral("ヘルプファイルが見つかりません。")},
-                    humanForm_);
-        return;
-    }
-    if (!helpWindow_) {
-        auto* browser = new QTextBrowser(humanForm_);
-        browser->setWindowFlags(Qt::Window);
-        browser->setObjectName(QStringLiteral("HelpWindow"));
-        browser->setWindowTitle(productTitle() + QStringLiteral(" ヘルプ"));
-        browser->setOpenExternalLinks(true);
-        browser->resize(720, 640);
-        helpWindow_ = browser;
-    }
-    auto* browser = static_cast<QTextBrowser*>(helpWindow_);
-    browser->setSource(QUrl::fromLocalFile(manual));
-    present(browser);
-}
+void WindowSet::showHelp() { showManual(humanForm_); }
 
 namespace {
 // Whether a key typed into this widget is text for it.

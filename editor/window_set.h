@@ -89,7 +89,6 @@ private:
     TRokLoadDlg* rokLoadDlg_ = nullptr;
     TChageMovNameDlg* chageMovNameDlg_ = nullptr;
     TClipMoveDlg* clipMoveDlg_ = nullptr;
-    QWidget* helpWindow_ = nullptr;
 };
 
 }  // namespace velquist

@@ -16,7 +16,7 @@ SceneFolder::SceneFolder() {
     QFile::copy(dataPath(QStringLiteral("hml/figure.rok")), file(QStringLiteral("scenes/figure.rok")));
 }
 
-MessageLog::MessageLog() {
+MessageLog::MessageLog() : previous_(editorState().messageHook) {
     editorState().messageHook = [this](const Message& message) {
         messages.append(message);
         if (!answers.isEmpty()) return answers.takeFirst();
@@ -25,7 +25,7 @@ MessageLog::MessageLog() {
     };
 }
 
-MessageLog::~MessageLog() { editorState().messageHook = nullptr; }
+MessageLog::~MessageLog() { editorState().messageHook = previous_; }
 
 QStringList MessageLog::texts() const {
     QStringList list;

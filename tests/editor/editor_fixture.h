@@ -34,7 +34,8 @@ private:
 };
 
 // Records every message the editor shows and answers it: with the next scripted answer when
-// there is one, else with the message's default button (OK when it has none).
+// there is one, else with the message's default button (OK when it has none). The log made
+// before it takes over again when it goes.
 class MessageLog {
 public:
     MessageLog();
@@ -42,6 +43,9 @@ public:
     QList<Message> messages;
     QList<QMessageBox::StandardButton> answers;
     QStringList texts() const;
+
+private:
+    MessageHook previous_;
 };
 
 // The editor started once per test program; its windows live until the program ends.

@@ -18,6 +18,7 @@
 #include "editor/application.h"
 #include "editor/chage_mov_name_dlg.h"
 #include "editor/clip_move_dlg.h"
+#include "editor/help_window.h"
 #include "editor/hml_edit_form.h"
 #include "editor/info_dlg.h"
 #include "editor/ms_form.h"
@@ -195,6 +196,24 @@ private slots:
         const QVariant actual = property == "visible" ? QVariant(found->isVisibleTo(found->window()))
                                                       : found->property(qPrintable(property));
         QCOMPARE(actual, value);
+    }
+
+    // The help button and F1 open the one help window.
+    void helpButtonAndF1OpenTheManual() {
+        MessageLog log;
+        QWidget* main = editor().humanForm();
+        control<QAbstractButton>(main, "SpeedButton7")->click();
+        const QList<HelpWindow*> opened = main->findChildren<HelpWindow*>();
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(QTest::qWaitForWindowExposed(opened.first()));
+        QCOMPARE(log.messages.size(), 0);
+        opened.first()->hide();
+        main->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(main));
+        QTest::keyClick(main, Qt::Key_F1);
+        QVERIFY(opened.first()->isVisible());
+        QCOMPARE(main->findChildren<HelpWindow*>().size(), 1);
+        opened.first()->hide();
     }
 
     // The main window's editor buttons show one editor and hide the other two.

@@ -91,9 +91,8 @@ private slots:
         QCOMPARE(log.messages.size(), 1);
         QCOMPARE(poseNames().size(), 1);
         QCOMPARE(main()->windowTitle(), productTitle());
-        QFile scene(folder_.scene());
-        QVERIFY(scene.open(QIODevice::ReadOnly));
-        QCOMPARE(scene.readAll().count("HPS_END"), 1);  // the edit was not written
+        QVERIFY(main()->LoadSceneFile(QFile::encodeName(folder_.scene())));
+        QCOMPARE(poseNames().size(), 1);  // the edit was not written
     }
 
     // Save writes the scene that was loaded, then the new file opens.
