@@ -60,6 +60,8 @@ public:
     virtual ModelInfo& modelInfo() = 0;
     // The view is gone: the program ends by closing the main window.
     virtual void viewGone() = 0;
+    // Opens the manual (the help button and F1).
+    virtual void showHelp() = 0;
 };
 
 }  // namespace velquist

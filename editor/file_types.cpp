@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 namespace velquist {
 
@@ -17,6 +18,16 @@ FileType FileTypeOf(const QByteArray& path) {
     if (ext == "hps") return FileType::Poses;
     if (ext == "mov" || ext == "hmv") return FileType::Motions;
     return FileType::None;
+}
+
+QString withFilterSuffix(const QString& name, const QString& filter) {
+    if (QFileInfo(name).fileName().contains(QLatin1Char('.'))) return name;
+    const qsizetype star = filter.lastIndexOf(QLatin1String("*."));
+    if (star < 0) return name;
+    QString suffix = filter.mid(star + 1);
+    const qsizetype end = suffix.indexOf(QRegularExpression(QStringLiteral("[ );]")));
+    if (end >= 0) suffix.truncate(end);
+    return name + suffix;
 }
 
 QByteArray absolutePath(const QByteArray& path) {

@@ -27,6 +27,7 @@
 #include "editor/controls.h"
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
+#include "editor/image_export.h"
 #include "editor/sjis_text.h"
 
 namespace velquist {
@@ -108,7 +109,7 @@ void THumanForm::buildControls() {
             &QToolButton::clicked, this,
             [this] { windows_.showDialog(EditorWindows::Dialog::Info); });
     connect(makeSpeedButton(this, "SpeedButton7", 128, 0, QStringLiteral("ヘルプ"), Glyph::Help),
-            &QToolButton::clicked, this, &THumanForm::showHelp);
+            &QToolButton::clicked, this, [this] { windows_.showHelp(); });
 
     connect(makeButton(this, "Button1", QStringLiteral("ヒューマンモデルの作成"), 0, 32, 185),
             &QPushButton::clicked, this,
@@ -186,6 +187,7 @@ void THumanForm::buildControls() {
     timer1_ = new QTimer(this);
     timer1_->setObjectName(QStringLiteral("Timer1"));
     timer1_->setInterval(25);
+    ImageExport::instance().attach(timer1_, windows_);
 
     auto shortcut = [this](const QKeySequence& keys, auto slot) {
         auto* s = new QShortcut(keys, this);
@@ -195,7 +197,7 @@ void THumanForm::buildControls() {
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_O), [this] { openClicked(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::Key_S), [this] { saveCurrent(); });
     shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [this] { saveAs(); });
-    shortcut(QKeySequence(Qt::Key_F1), [this] { showHelp(); });
+    shortcut(QKeySequence(Qt::Key_F1), [this] { windows_.showHelp(); });
 }
 
 bool THumanForm::formCreate() {
@@ -472,16 +474,15 @@ bool THumanForm::saveWithDialog() {
     QString chosen;
     {
         ModalScope modal;
-        chosen = QFileDialog::getSaveFileName(this, QString(), QStringLiteral("*.p3d"),
-                                              kSaveFilter, &selected);
+        // Starts in the folder of the file last loaded or saved; a wildcard as the proposed name
+        // would be taken for a file name.
+        const QString start = currentFile_.isEmpty()
+                                  ? QString()
+                                  : QFileInfo(QFile::decodeName(currentFile_)).absolutePath();
+        chosen = QFileDialog::getSaveFileName(this, QString(), start, kSaveFilter, &selected);
     }
     if (chosen.isEmpty()) return false;
-    // A name without a suffix takes the chosen filter's.
-    if (!QFileInfo(chosen).fileName().contains(QLatin1Char('.'))) {
-        const int star = selected.lastIndexOf(QLatin1String("*."));
-        if (star >= 0) chosen += selected.mid(star + 1, 4);
-    }
-    return saveFile(QFile::encodeName(chosen));
+    return saveFile(QFile::encodeName(withFilterSuffix(chosen, selected)));
 }
 
 bool THumanForm::saveCurrent() {
@@ -491,6 +492,12 @@ bool THumanForm::saveCurrent() {
 
 bool THumanForm::saveAs() { return saveWithDialog(); }
 
+bool THumanForm::saveScene() {
+    // Only a scene file holds everything that is unsaved.
+    if (FileTypeOf(currentFile_) == FileType::Scene) return saveFile(currentFile_);
+    return saveWithDialog();
+}
+
 bool THumanForm::confirmDiscard() {
     EditorState& state = editorState();
     if (!state.modified) return true;
@@ -499,7 +506,7 @@ bool THumanForm::confirmDiscard() {
          QStringLiteral("変更が保存されていません。保存しますか？"),
          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save},
         this);
-    if (answer == QMessageBox::Save) return saveCurrent() && !state.modified;
+    if (answer == QMessageBox::Save) return saveScene() && !state.modified;
     if (answer == QMessageBox::Discard) {
         setModified(false);
         return true;
@@ -599,36 +606,6 @@ void THumanForm::setDragMode(int mode) {
     state.mouseMode = (state.mouseMode & 8) | mode;
     EngineCall call;
     call.api().SetMouseMode(state.mouseMode, 10.0L);
-}
-
-void THumanForm::showHelp() {
-    QString manual;
-    for (const QString& folder :
-         {QStringLiteral(VELQUIST_DOCS_DIR), QCoreApplication::applicationDirPath() + "/docs"}) {
-        if (QFileInfo::exists(folder + "/index.html")) {
-            manual = folder + "/index.html";
-            break;
-        }
-    }
-    if (manual.isEmpty()) {
-        showMessage({QMessageBox::Information, productTitle(),
-                     QStringLiteral("ヘルプファイルが見つかりません。")},
-                    this);
-        return;
-    }
-    if (!helpWindow_) {
-        auto* browser = new QTextBrowser(this);
-        browser->setWindowFlags(Qt::Window);
-        browser->setObjectName(QStringLiteral("HelpWindow"));
-        browser->setWindowTitle(productTitle() + QStringLiteral(" ヘルプ"));
-        browser->setOpenExternalLinks(true);
-        browser->resize(720, 640);
-        helpWindow_ = browser;
-    }
-    auto* browser = static_cast<QTextBrowser*>(helpWindow_);
-    browser->setSource(QUrl::fromLocalFile(manual));
-    browser->show();
-    browser->raise();
 }
 
 void THumanForm::showEvent(QShowEvent* event) {

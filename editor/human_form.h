@@ -45,6 +45,8 @@ public:
     // Save to the file last loaded or saved (asks for a name when there is none); save as.
     bool saveCurrent();
     bool saveAs();
+    // Saves the whole scene: to the scene file last loaded or saved, else under a chosen name.
+    bool saveScene();
     // Asks Save / Discard / Cancel when there are unsaved changes; false on Cancel.
     bool confirmDiscard();
     void setModified(bool modified);
@@ -55,8 +57,6 @@ public:
     bool isPlaying() const;
     void setPlaying(bool on);
     QByteArray playedMotion() const;
-
-    void showHelp();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -86,7 +86,6 @@ private:
     bool startPlay_ = false;
     bool shown_ = false;
     QByteArray currentFile_;
-    QWidget* helpWindow_ = nullptr;
 };
 
 }  // namespace velquist

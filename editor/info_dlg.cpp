@@ -26,27 +26,27 @@ TInfoDlg::TInfoDlg() {
     big.setPixelSize(16);
     title->setFont(big);
     title->adjustSize();
-    makeLabel(this, "Label2", QStringLiteral("人体モデルのポーズと動きのエディタ"), 16, 52);
-    makeLabel(this, "Label3", QStringLiteral("3D表示はzovrik3dライブラリによる"), 16, 72);
+    makeLabel(this, "Label2", QStringLiteral("人体モデルのポーズと動きのエディタ"), 16, 46);
+    makeLabel(this, "Label3", QStringLiteral("3D表示はzovrik3dライブラリによる"), 16, 64);
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
     image->setAccessibleName(QStringLiteral("アイコン"));
     image->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     image->setGeometry(16, 8, 36, 36);
-    makeLabel(this, "Label4", QStringLiteral("DLL:"), 16, 100);
+    makeLabel(this, "Label4", QStringLiteral("DLL:"), 16, 88);
 
     EngineCall call;
-    makeLabel(this, "Label5", versionText(call.api().Ver()), 56, 100);
+    makeLabel(this, "Label5", versionText(call.api().Ver()), 56, 88);
     // The banner fills the buffer without a terminator when it is too long for it.
     char banner[65] = {};
     call.api().GetCopyRight(banner, 64);
     banner[64] = 0;
-    QLabel* label6 = makeLabel(this, "Label6", fromSjis(QByteArray(banner)), 16, 120);
+    QLabel* label6 = makeLabel(this, "Label6", fromSjis(QByteArray(banner)), 16, 106);
     label6->setWordWrap(true);
-    label6->setFixedWidth(228);
+    label6->setFixedWidth(238);
     label6->adjustSize();
 
-    QPushButton* ok = makeButton(this, "OKBtn", QStringLiteral("OK"), 92, 158, 75, 25);
+    QPushButton* ok = makeButton(this, "OKBtn", QStringLiteral("OK"), 92, 160, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::hide);
 }

@@ -1,34 +1,20 @@
 // Velquist: the figure editor. Binds the engine, opens its windows and runs the event loop.
-#include <clocale>
-#include <cstdio>
+//   velquist [--play] [file]   the file (a scene, mesh or model) opens at start; --play then
+//                              plays the first motion.
+// VELQUIST_ENGINE names the engine library to bind; VELQUIST_MESSAGES=stderr writes messages to
+// standard error instead of showing them.
 #include <cstring>
 
 #include <QApplication>
-#include <QFont>
 
-#include "editor/editor_state.h"
+#include "editor/application.h"
 #include "editor/window_set.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    // Qt adopts the user's locale; numbers in files must not.
-    std::setlocale(LC_NUMERIC, "C");
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK JP"), 9));
-    QApplication::setQuitOnLastWindowClosed(false);
+    velquist::prepareApplication();
+    if (qgetenv("VELQUIST_MESSAGES") == "stderr") velquist::sendMessagesToStandardError();
 
-    // VELQUIST_MESSAGES=stderr writes every message as "caption: text" and takes its default
-    // answer, for runs without anyone at the screen.
-    if (qgetenv("VELQUIST_MESSAGES") == "stderr") {
-        velquist::editorState().messageHook = [](const velquist::Message& message) {
-            std::fprintf(stderr, "%s: %s\n", message.caption.toUtf8().constData(),
-                         message.text.toUtf8().constData());
-            return message.defaultButton != QMessageBox::NoButton ? message.defaultButton
-                                                                  : QMessageBox::Ok;
-        };
-    }
-
-    // velquist [--play] [file]: the file (a scene, mesh or model) opens at start; --play then
-    // plays the first motion.
     QByteArray startFile;
     bool play = false;
     for (int i = 1; i < argc; ++i) {

@@ -31,7 +31,7 @@ TRokLoadDlg::TRokLoadDlg(EditorWindows& windows) : windows_(windows) {
     label1_ = makeLabel(this, "Label1", QStringLiteral("スムージングを行う稜線の角度"), 24, 116);
     edit2_ = makeEdit(this, "Edit2", QStringLiteral("スムージングを行う稜線の角度"),
                       QStringLiteral("90.0"), 24, 136, 80);
-    connect(checkBox3_, &QCheckBox::clicked, this, [this](bool on) {
+    connect(checkBox3_, &QCheckBox::toggled, this, [this](bool on) {
         label1_->setEnabled(on);
         edit2_->setEnabled(on);
     });

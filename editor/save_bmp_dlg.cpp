@@ -1,12 +1,16 @@
 #include "editor/save_bmp_dlg.h"
 
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 #include "editor/controls.h"
+#include "editor/editor_state.h"
+#include "editor/image_export.h"
 
 namespace velquist {
 
@@ -16,25 +20,76 @@ TSaveBmpDlg::TSaveBmpDlg() {
     setFixedSize(330, 150);
 
     makeLabel(this, "Label1", QStringLiteral("ファイル名："), 8, 12);
-    makeEdit(this, "Edit1", QStringLiteral("ファイル名"), QString(), 80, 8, 208);
-    makeSpeedButton(this, "SpeedButton1", 292, 6, QStringLiteral("参照"), Glyph::None,
-                    QStringLiteral("..."));
-    makeCheck(this, "CheckBox1", QStringLiteral("コマ撮り"), 8, 40, false);
-    QLabel* label2 = makeLabel(this, "Label2", QStringLiteral("インターバル"), 24, 68);
-    QLineEdit* edit2 = makeEdit(this, "Edit2", QStringLiteral("インターバル"), QStringLiteral("0.1"),
-                                104, 64, 60);
-    QLabel* label4 = makeLabel(this, "Label4", QStringLiteral("sec"), 168, 68);
-    QLabel* label3 = makeLabel(this, "Label3", QStringLiteral("時間："), 24, 96);
+    edit1_ = makeEdit(this, "Edit1", QStringLiteral("ファイル名"), QString(), 80, 8, 208);
+    speedButton1_ = makeSpeedButton(this, "SpeedButton1", 292, 6, QStringLiteral("ファイルを選ぶ"),
+                                    Glyph::None, QStringLiteral("..."));
+    connect(speedButton1_, &QToolButton::clicked, this, &TSaveBmpDlg::browse);
+    checkBox1_ = makeCheck(this, "CheckBox1", QStringLiteral("コマ撮り"), 8, 40, false);
+    connect(checkBox1_, &QCheckBox::toggled, this, &TSaveBmpDlg::sequenceToggled);
+    label2_ = makeLabel(this, "Label2", QStringLiteral("インターバル"), 24, 68);
+    edit2_ = makeEdit(this, "Edit2", QStringLiteral("インターバル"), QStringLiteral("0.1"), 104, 64,
+                      60);
+    label4_ = makeLabel(this, "Label4", QStringLiteral("sec"), 168, 68);
+    label3_ = makeLabel(this, "Label3", QStringLiteral("時間："), 24, 96);
     edit3_ = makeEdit(this, "Edit3", QStringLiteral("時間"), QStringLiteral("1.6"), 104, 92, 60);
-    QLabel* label5 = makeLabel(this, "Label5", QStringLiteral("sec"), 168, 96);
-    for (QWidget* w : {static_cast<QWidget*>(label2), static_cast<QWidget*>(edit2),
-                       static_cast<QWidget*>(label4), static_cast<QWidget*>(label3),
-                       static_cast<QWidget*>(edit3_), static_cast<QWidget*>(label5)})
-        w->setEnabled(false);
-    makeButton(this, "OKBtn", QStringLiteral("OK"), 200, 120, 60, 25)->setDefault(true);
-    makeButton(this, "CancelBtn", QStringLiteral("ｷｬﾝｾﾙ"), 264, 120, 60, 25);
+    label5_ = makeLabel(this, "Label5", QStringLiteral("sec"), 168, 96);
+    sequenceToggled(false);
+
+    QPushButton* ok = makeButton(this, "OKBtn", QStringLiteral("OK"), 170, 120, 75, 25);
+    ok->setDefault(true);
+    connect(ok, &QPushButton::clicked, this, &TSaveBmpDlg::OKBtnClick);
+    QPushButton* cancel = makeButton(this, "CancelBtn", QStringLiteral("ｷｬﾝｾﾙ"), 250, 120, 75, 25);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }
 
 void TSaveBmpDlg::setTimeText(const QString& text) { edit3_->setText(text); }
+
+void TSaveBmpDlg::sequenceToggled(bool on) {
+    for (QWidget* w : std::initializer_list<QWidget*>{edit2_, edit3_, label2_, label3_, label4_,
+                                                      label5_})
+        w->setEnabled(on);
+}
+
+void TSaveBmpDlg::browse() {
+    QString chosen;
+    {
+        ModalScope modal;
+        chosen = QFileDialog::getSaveFileName(
+            this, QString(), QStringLiteral("*.bmp"),
+            QStringLiteral("BMP (*.bmp);;PNG (*.png);;JPEG (*.jpg *.jpeg)"));
+    }
+    if (!chosen.isEmpty()) edit1_->setText(chosen);
+}
+
+void TSaveBmpDlg::OKBtnClick() {
+    ExportRequest request;
+    request.fileName = edit1_->text();
+    if (request.fileName.isEmpty()) {
+        showError(QStringLiteral("ファイル名を入力して下さい"), this);
+        return;
+    }
+    request.sequence = checkBox1_->isChecked();
+    if (request.sequence) {
+        request.interval = secondsFromField(edit2_->text());
+        request.time = secondsFromField(edit3_->text());
+        if (!(request.time > 0 && request.interval > 0)) {
+            showError(QStringLiteral("『インターバル』『時間』を入力して下さい"), this);
+            return;
+        }
+        const int frames = request.frameCount();
+        if (frames < 1 || frames > kMaxFrames) {
+            showError(QStringLiteral("コマ数（時間÷インターバル）は1から%1までにして下さい。")
+                          .arg(kMaxFrames),
+                      this);
+            return;
+        }
+    }
+    if (QWindow* view = findViewWindow()) {
+        view->raise();
+        view->requestActivate();
+    }
+    hide();
+    ImageExport::instance().start(request);
+}
 
 }  // namespace velquist

@@ -1,9 +1,12 @@
 #pragma once
-// TSaveBmpDlg: image export of the view, one image or a frame sequence of the played motion.
-// Its export handlers come with the image export's own work; the time field is kept here.
+// TSaveBmpDlg: asks for the file and, for a frame sequence ("コマ撮り"), the interval and the
+// total time, then hands the export to the capture timer.
 #include <QDialog>
 
+class QCheckBox;
+class QLabel;
 class QLineEdit;
+class QToolButton;
 
 namespace velquist {
 
@@ -12,11 +15,26 @@ class TSaveBmpDlg : public QDialog {
 public:
     TSaveBmpDlg();
 
-    // The total time field (seconds as text).
+    // The total time field (seconds as text): the played motion's period by default.
     void setTimeText(const QString& text);
 
+    // Checks the fields, brings the view to the front, closes and starts the export; with a
+    // missing name, unusable times or a frame count outside 1..999 it says so and stays open.
+    void OKBtnClick();
+
 private:
+    void browse();
+    void sequenceToggled(bool on);
+
+    QLineEdit* edit1_;
+    QToolButton* speedButton1_;
+    QCheckBox* checkBox1_;
+    QLabel* label2_;
+    QLineEdit* edit2_;
+    QLabel* label4_;
+    QLabel* label3_;
     QLineEdit* edit3_;
+    QLabel* label5_;
 };
 
 }  // namespace velquist

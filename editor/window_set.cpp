@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScreen>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QWindow>
@@ -16,6 +17,7 @@
 #include "editor/chage_mov_name_dlg.h"
 #include "editor/clip_move_dlg.h"
 #include "editor/editor_state.h"
+#include "editor/help_window.h"
 #include "editor/hml_edit_form.h"
 #include "editor/human_form.h"
 #include "editor/info_dlg.h"
@@ -68,12 +70,28 @@ bool WindowSet::start(const QByteArray& startFile, bool play) {
     if (QWindow* view = findViewWindow()) view->installEventFilter(this);
 
     humanForm_->setStartFile(startFile, play);
+    placeWindows();
     keepAboveView();
     if (QWindow* view = findViewWindow()) view->raise();
     humanForm_->show();
     humanForm_->raise();
     humanForm_->activateWindow();
     return true;
+}
+
+// The editors open in a row beside the main window, along the top of the screen where they
+// cover little of the view; the dialogs open centred.
+void WindowSet::placeWindows() {
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    for (QWidget* editor : {static_cast<QWidget*>(hmlEditForm_), static_cast<QWidget*>(pauseEditForm_),
+                            static_cast<QWidget*>(moveEditForm_)})
+        editor->move(area.x() + 200, area.y());
+    for (QWidget* dialog : windows()) {
+        if (dialog == humanForm_ || dialog == hmlEditForm_ || dialog == pauseEditForm_ ||
+            dialog == moveEditForm_)
+            continue;
+        dialog->move(area.center() - QPoint(dialog->width() / 2, dialog->height() / 2));
+    }
 }
 
 // The tool windows belong to the view, so the window manager keeps them above it.
@@ -154,6 +172,7 @@ void WindowSet::openFileByType(const QByteArray& path, bool bringDialogToFront) 
 
 bool WindowSet::importRokFile(const QByteArray& path, bool optimise, bool removeFaces,
                               bool smoothing, double angle) {
+    if (!humanForm_->confirmDiscard()) return false;
     return humanForm_->ImportRokFile(path, optimise, removeFaces, smoothing, angle);
 }
 
@@ -215,6 +234,8 @@ void WindowSet::setMotionEditMode() {
 }
 ModelInfo& WindowSet::modelInfo() { return editorState().model; }
 void WindowSet::viewGone() { humanForm_->close(); }
+
+void WindowSet::showHelp() { showManual(humanForm_); }
 
 namespace {
 // Whether a key typed into this widget is text for it.

@@ -66,6 +66,7 @@ public:
     void setMotionEditMode() override;
     ModelInfo& modelInfo() override;
     void viewGone() override;
+    void showHelp() override;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -74,6 +75,7 @@ private:
     QList<QWidget*> windows() const;
     QWidget* editorWindow(Editor editor) const;
     void present(QWidget* window);
+    void placeWindows();
     void keepAboveView();
 
     THumanForm* humanForm_ = nullptr;

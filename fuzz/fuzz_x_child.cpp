@@ -4,11 +4,7 @@
 // a mesh builder takes whole. Nothing may crash, read outside the reply or allocate more than the
 // reply's own size bears out.
 //
-// Build and run (from the project folder):
-//   clang++ -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-//     -I. fuzz/fuzz_x_child.cpp engine/platform/x_mesh_wire.cpp engine/platform/mesh_builder.cpp \
-//     engine/platform/texture.cpp $(pkg-config --cflags --libs Qt6Core Qt6Gui) -o build-fuzz/fuzz_x_child
-//   build-fuzz/fuzz_x_child -max_total_time=600 -rss_limit_mb=2048 build-fuzz/corpus-x-child
+// Built by fuzz/CMakeLists.txt; run with `make fuzz-x-reply`.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>

@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
-# Starts the editor with the bundled sample figure.
+# Starts the editor with the bundled sample figure and plays its walk.
 set -euo pipefail
 build_dir=${1:-build}
-editor="$build_dir/bin/velquist"
+editor="$(cd "$build_dir" && pwd)/bin/velquist"
 if [ ! -x "$editor" ]; then
-  echo "There is nothing to start yet: the editor is not built in this version."
-  exit 0
+  echo "The editor is not built: $editor is missing."
+  exit 1
 fi
-cd samples
-exec "../$editor" "$@"
+exec "$editor" --play samples/figure.p3d
