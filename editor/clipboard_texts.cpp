@@ -282,7 +282,10 @@ bool TakePose(int n, ZReal* pose, ZReal* root) {
 }
 
 bool TakeFrame(int i, int n, ZReal* pose, ZReal* root) {
-    const ClipboardBuffer& buffer = clipboardBuffer();
+    return TakeFrame(clipboardBuffer(), i, n, pose, root);
+}
+
+bool TakeFrame(const ClipboardBuffer& buffer, int i, int n, ZReal* pose, ZReal* root) {
     if (buffer.kind != ClipboardBuffer::Motion || i < 0 || i >= buffer.frames) return false;
     fitFrame(buffer, i, n, pose, root);
     return true;

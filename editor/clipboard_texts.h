@@ -71,6 +71,8 @@ bool TakePose(int n, ZReal* pose, ZReal* root);
 // Frame i of a motion held in the buffer, fitted to n parts as above. False unless the buffer
 // holds a motion with more than i frames.
 bool TakeFrame(int i, int n, ZReal* pose, ZReal* root);
+// The same from a copy of the buffer (the motion paste dialog works on its own copy).
+bool TakeFrame(const ClipboardBuffer& buffer, int i, int n, ZReal* pose, ZReal* root);
 
 // Makes a quaternion unit length with w >= 0; one of zero length (or not finite) becomes the
 // identity, never NaN.
