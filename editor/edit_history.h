@@ -27,6 +27,14 @@ public:
     virtual std::size_t bytes() const = 0;
     // Whether it holds the same state as other (an edit that changed nothing is not recorded).
     virtual bool sameAs(const Snapshot& other) const = 0;
+    // Trims this snapshot and after (the same piece read after the edit) to what differs
+    // between them, so an entry keeps only what its edit changed; restoring a trimmed snapshot
+    // writes those values over the state it finds, which undo and redo guarantee is the state
+    // the other one describes. Kinds that cannot be trimmed stay whole (the default).
+    virtual void keepOnlyDifferences(Snapshot& after) { (void)after; }
+    // What the snapshot holds (kind, names, parts), for telling whether two consecutive entries
+    // with the same merge key can become one; empty leaves it to the merge key alone.
+    virtual QByteArray piece() const { return {}; }
 };
 
 // The kinds of snapshot the editors take of the figure object (names are Shift-JIS bytes).
@@ -81,5 +89,7 @@ void setAfterRestore(std::function<void()> refresh);
 void addHistoryActions(QMenu& menu);
 // Installs Ctrl+Z, Ctrl+Shift+Z and Ctrl+Y on a window.
 void installHistoryShortcuts(QWidget& window);
+// The memory the entries hold (their snapshots, texts and commands), for the history's budget.
+std::size_t editHistoryBytes();
 
 }  // namespace velquist

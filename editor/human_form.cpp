@@ -25,6 +25,7 @@
 #include <QWindow>
 
 #include "editor/controls.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
 #include "editor/image_export.h"
@@ -278,6 +279,7 @@ bool THumanForm::LoadSceneFile(const QByteArray& given) {
         }
         makeObjectZero(index);
     }
+    clearEditHistory();
     ResetView();
     windows_.refreshFromEngine();
     edit1_->setText(QFile::decodeName(path));
@@ -303,6 +305,7 @@ bool THumanForm::LoadModelFile(const QByteArray& given) {
         }
         makeObjectZero(index);
     }
+    clearEditHistory();
     ResetView();
     windows_.refreshFromEngine();
     keepDocument(path);
@@ -314,6 +317,8 @@ bool THumanForm::LoadModelFile(const QByteArray& given) {
 bool THumanForm::LoadPoseFile(const QByteArray& given) {
     if (!windows_.modelInfo().hasPose()) return false;
     const QByteArray path = absolutePath(given);
+    RecordedEdit edit(QStringLiteral("load %1").arg(QFileInfo(QFile::decodeName(path)).fileName()),
+                      [] { return snapshotLists(0); });
     {
         EngineCall call;
         const EngineApi& e = call.api();
@@ -321,6 +326,7 @@ bool THumanForm::LoadPoseFile(const QByteArray& given) {
                              e.LoadHPS, "hps"))
             return false;
     }
+    edit.commit();
     setModified(true);
     windows_.refreshFromEngine();
     windows_.showSelectedPose();
@@ -330,6 +336,8 @@ bool THumanForm::LoadPoseFile(const QByteArray& given) {
 bool THumanForm::LoadMotionFile(const QByteArray& given) {
     if (!windows_.modelInfo().hasPose()) return false;
     const QByteArray path = absolutePath(given);
+    RecordedEdit edit(QStringLiteral("load %1").arg(QFileInfo(QFile::decodeName(path)).fileName()),
+                      [] { return snapshotLists(0); });
     {
         EngineCall call;
         const EngineApi& e = call.api();
@@ -337,6 +345,7 @@ bool THumanForm::LoadMotionFile(const QByteArray& given) {
                              e.LoadMOV, "hmv"))
             return false;
     }
+    edit.commit();
     setModified(true);
     windows_.refreshFromEngine();
     windows_.showSelectedFrame();
@@ -371,6 +380,7 @@ bool THumanForm::ImportRokFile(const QByteArray& given, bool optimise, bool remo
         }
         makeObjectZero(index);
     }
+    clearEditHistory();
     windows_.showImportedModel(path);
     {
         EngineCall call;

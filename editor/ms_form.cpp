@@ -8,48 +8,147 @@
 #include <QTableWidget>
 
 #include "editor/controls.h"
+#include "editor/edit_history.h"
+#include "editor/editor_state.h"
+#include "editor/editor_windows.h"
+#include "editor/sjis_text.h"
 
 namespace velquist {
 namespace {
-constexpr int kMaxParts = 100;
+const QString kBadStructure = QStringLiteral("データ構造上問題があります");
+constexpr int kNameBytes = 31;
+}  // namespace
+
+GridStructure readGridStructure(const QList<QStringList>& rows) {
+    GridStructure s;
+    const int n = int(rows.size());
+    if (n < 1 || n > TMSForm::kMaxParts) return s;
+    QList<QByteArray> names;
+    for (const QStringList& row : rows) {
+        bool parentOk = false, partnerOk = false;
+        const int parent = row.value(0).trimmed().toInt(&parentOk);
+        const int partner = row.value(1).trimmed().toInt(&partnerOk);
+        if (!parentOk || !partnerOk || parent < -1 || parent >= n || partner < -1 || partner >= n)
+            return s;
+        const QString name = row.value(2);
+        const std::optional<QByteArray> bytes = toSjis(name);
+        if (!bytes || bytes->size() > kNameBytes || bytes->contains('\n') || bytes->contains('\r'))
+            return s;
+        s.parents.push_back(parent);
+        s.partners.push_back(partner);
+        names.append(*bytes);
+    }
+    for (int i = 0; i < n; ++i) {
+        const int partner = s.partners[i];
+        if (partner == i || (partner >= 0 && s.partners[partner] != i)) return s;
+        // Following the parents must reach a root within the part count.
+        int part = i, steps = 0;
+        while (part != -1 && steps <= n) {
+            part = s.parents[part];
+            ++steps;
+        }
+        if (part != -1) return s;
+    }
+    s.names = names.join('\n');
+    s.ok = true;
+    return s;
 }
 
-TMSForm::TMSForm() {
+TMSForm::TMSForm(EditorWindows& windows) : windows_(windows) {
     setObjectName(QStringLiteral("MSForm"));
     setWindowTitle(QStringLiteral("MSForm"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(400, 320);
 
     makeLabel(this, "Label1", QStringLiteral("パーツ数"), 8, 12);
-    auto* count = new QSpinBox(this);
-    count->setObjectName(QStringLiteral("UpDown1"));
-    count->setAccessibleName(QStringLiteral("パーツ数"));
-    count->setRange(-15, 84);
-    count->setValue(0);
-    count->setGeometry(64, 8, 64, 22);
+    upDown1_ = new QSpinBox(this);
+    upDown1_->setObjectName(QStringLiteral("UpDown1"));
+    upDown1_->setAccessibleName(QStringLiteral("パーツ数"));
+    // A figure has at least one part and at most what the engine takes.
+    upDown1_->setRange(1, kMaxParts);
+    upDown1_->setValue(1);
+    upDown1_->setGeometry(64, 8, 64, 22);
     // The spin box's field is the count's edit field.
-    count->findChild<QLineEdit*>()->setObjectName(QStringLiteral("Edit1"));
+    upDown1_->findChild<QLineEdit*>()->setObjectName(QStringLiteral("Edit1"));
+    connect(upDown1_, &QSpinBox::valueChanged, this, [this] { showRows(); });
 
-    auto* grid = new QTableWidget(kMaxParts, 4, this);
-    grid->setObjectName(QStringLiteral("StringGrid1"));
-    grid->setAccessibleName(QStringLiteral("モデル構造"));
-    grid->setGeometry(8, 36, 384, 244);
-    grid->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("親番号"),
-                                     QStringLiteral("左右対称番号"), QStringLiteral("パーツ名")});
-    grid->horizontalHeader()->setDefaultSectionSize(90);
-    grid->verticalHeader()->hide();
-    grid->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    grid_ = new QTableWidget(kMaxParts, 4, this);
+    grid_->setObjectName(QStringLiteral("StringGrid1"));
+    grid_->setAccessibleName(QStringLiteral("モデル構造"));
+    grid_->setGeometry(8, 36, 384, 244);
+    grid_->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("親番号"),
+                                      QStringLiteral("左右対称番号"), QStringLiteral("パーツ名")});
+    grid_->horizontalHeader()->setDefaultSectionSize(90);
+    grid_->verticalHeader()->hide();
+    grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     for (int row = 0; row < kMaxParts; ++row) {
-        grid->setItem(row, 0, new QTableWidgetItem(QString::number(row)));
-        grid->setItem(row, 1, new QTableWidgetItem(QStringLiteral("-1")));
-        grid->setItem(row, 2, new QTableWidgetItem(QStringLiteral("-1")));
-        grid->setItem(row, 3, new QTableWidgetItem(QString()));
+        auto* number = new QTableWidgetItem(QString::number(row));
+        number->setFlags(number->flags() & ~Qt::ItemIsEditable);
+        grid_->setItem(row, 0, number);
+        grid_->setItem(row, 1, new QTableWidgetItem(QStringLiteral("-1")));
+        grid_->setItem(row, 2, new QTableWidgetItem(QStringLiteral("-1")));
+        grid_->setItem(row, 3, new QTableWidgetItem(QString()));
     }
-    // The grid shows as many part rows as the count says.
-    for (int row = 0; row < kMaxParts; ++row) grid->setRowHidden(row, row >= count->value());
+    showRows();
 
-    makeButton(this, "BitBtn1", QStringLiteral("OK"), 232, 288, 75, 25);
-    makeButton(this, "BitBtn2", QStringLiteral("CANSEL"), 316, 288, 75, 25);
+    connect(makeButton(this, "BitBtn1", QStringLiteral("OK"), 232, 288, 75, 25),
+            &QPushButton::clicked, this, [this] { BitBtn1Click(); });
+    connect(makeButton(this, "BitBtn2", QStringLiteral("CANSEL"), 316, 288, 75, 25),
+            &QPushButton::clicked, this, [this] { hide(); });
+}
+
+void TMSForm::showRows() {
+    for (int row = 0; row < kMaxParts; ++row) grid_->setRowHidden(row, row >= upDown1_->value());
+}
+
+void TMSForm::fillFromModel() {
+    const ModelInfo& model = windows_.modelInfo();
+    if (model.count <= 0) return;
+    const QList<QByteArray> names = model.partNames();
+    const QSignalBlocker block(upDown1_);
+    upDown1_->setValue(std::min(model.count, int(kMaxParts)));
+    for (int i = 0; i < upDown1_->value(); ++i) {
+        grid_->item(i, 1)->setText(QString::number(model.parent[i]));
+        grid_->item(i, 2)->setText(QString::number(model.partner[i]));
+        grid_->item(i, 3)->setText(fromSjis(names.value(i)));
+    }
+    showRows();
+}
+
+void TMSForm::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    fillFromModel();
+}
+
+void TMSForm::BitBtn1Click() {
+    // A cell still being typed into counts.
+    if (QWidget* editor = grid_->focusWidget(); editor && editor != grid_)
+        grid_->setFocus();
+    const int n = upDown1_->value();
+    QList<QStringList> rows;
+    for (int i = 0; i < n; ++i)
+        rows.append({grid_->item(i, 1)->text(), grid_->item(i, 2)->text(),
+                     grid_->item(i, 3)->text()});
+    const GridStructure s = readGridStructure(rows);
+    if (!s.ok) {
+        showError(kBadStructure, this);
+        return;
+    }
+    RecordedEdit edit(QStringLiteral("change structure"), [] { return snapshotModel(0); });
+    bool taken;
+    {
+        EngineCall call;
+        taken = call.api().ModHML(0, n, s.parents.data(), s.partners.data(), s.names.constData());
+    }
+    if (!taken) {
+        // The user's rows stay for mending.
+        showError(QStringLiteral("モデル構造を変更できませんでした。"), this);
+        return;
+    }
+    edit.commit();
+    windows_.markModified();
+    emit structureChanged();
+    hide();
 }
 
 }  // namespace velquist

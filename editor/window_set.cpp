@@ -16,6 +16,7 @@
 
 #include "editor/chage_mov_name_dlg.h"
 #include "editor/clip_move_dlg.h"
+#include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/help_window.h"
 #include "editor/hml_edit_form.h"
@@ -58,14 +59,21 @@ bool WindowSet::start(const QByteArray& startFile, bool play) {
     newMoveDlg_ = new TNewMoveDlg();
     saveBmpDlg_ = new TSaveBmpDlg();
     infoDlg_ = new TInfoDlg();
-    msForm_ = new TMSForm();
+    msForm_ = new TMSForm(*this);
+    connect(msForm_, &TMSForm::structureChanged, this, [this] {
+        const int mode = hmlEditForm_->displayMode();
+        refreshFromEngine();
+        hmlEditForm_->resetDisplay(mode);
+    });
     rokLoadDlg_ = new TRokLoadDlg(*this);
     chageMovNameDlg_ = new TChageMovNameDlg();
     clipMoveDlg_ = new TClipMoveDlg();
     for (QWidget* window : windows()) {
         window->setAcceptDrops(true);
         window->installEventFilter(this);
+        installHistoryShortcuts(*window);
     }
+    setAfterRestore([this] { showRestoredState(); });
     qApp->installEventFilter(this);
     if (QWindow* view = findViewWindow()) view->installEventFilter(this);
 
@@ -162,6 +170,22 @@ void WindowSet::refreshFromEngine() {
             QString::number(double(call.api().GetHumanMoveListPeriod(0, motion.constData()))));
     }
     moveEditForm_->setChangeGuard(guard);
+    // An open structure grid shows the figure now loaded, or goes when there is none.
+    if (msForm_->isVisible()) {
+        if (state.model.count > 0) msForm_->fillFromModel();
+        else msForm_->hide();
+    }
+}
+
+// After an undo or redo: every window re-reads the engine, and the open editor shows the figure
+// as it did before (the model editor in its display mode, the others their pose or key).
+void WindowSet::showRestoredState() {
+    const int mode = hmlEditForm_->displayMode();
+    refreshFromEngine();
+    markModified();
+    if (pauseEditForm_->isVisible()) pauseEditForm_->ShowPose();
+    else if (moveEditForm_->isVisible()) moveEditForm_->ShowFrame();
+    else hmlEditForm_->setDisplayMode(mode);
 }
 
 void WindowSet::resetView() { humanForm_->ResetView(); }

@@ -77,6 +77,7 @@ private:
     void present(QWidget* window);
     void placeWindows();
     void keepAboveView();
+    void showRestoredState();
 
     THumanForm* humanForm_ = nullptr;
     THMLEditForm* hmlEditForm_ = nullptr;
