@@ -56,7 +56,7 @@ bool WindowSet::start(const QByteArray& startFile, bool play) {
     hmlEditForm_ = new THMLEditForm(*this);
     pauseEditForm_ = new TPauseEditForm(*this);
     moveEditForm_ = new TMoveEditForm(*this);
-    newMoveDlg_ = new TNewMoveDlg();
+    newMoveDlg_ = new TNewMoveDlg(*this, *moveEditForm_);
     saveBmpDlg_ = new TSaveBmpDlg();
     infoDlg_ = new TInfoDlg();
     msForm_ = new TMSForm(*this);
@@ -67,7 +67,9 @@ bool WindowSet::start(const QByteArray& startFile, bool play) {
     });
     rokLoadDlg_ = new TRokLoadDlg(*this);
     chageMovNameDlg_ = new TChageMovNameDlg();
-    clipMoveDlg_ = new TClipMoveDlg();
+    chageMovNameDlg_->setMotionRename(
+        [this](const QByteArray& name) { return moveEditForm_->renameMotion(name); });
+    clipMoveDlg_ = new TClipMoveDlg(*this, *moveEditForm_);
     for (QWidget* window : windows()) {
         window->setAcceptDrops(true);
         window->installEventFilter(this);
