@@ -2,7 +2,7 @@
 // writes the named pose in the engine, shows it and draws the view (the editor's real windows
 // and the engine's 3D view on the machine's OpenGL). One iteration is a hundred turns of the
 // left upper arm with "左右対称" (so each turn also mirrors onto the partner); the counter
-// ms_per_turn is the time of one turn with its redrawn frame. Goal: within one heartbeat
+// seconds_per_turn is the time of one turn with its redrawn frame. Goal: within one heartbeat
 // (25 ms). Needs a display: run under xvfb-run on a headless machine.
 #include <cstdio>
 #include <cstdlib>
@@ -37,8 +37,8 @@ void BM_PoseEditorTurn(benchmark::State& state) {
         QCoreApplication::processEvents();
         state.ResumeTiming();
     }
-    state.counters["ms_per_turn"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * kTurns * 1e-3,
+    state.counters["seconds_per_turn"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kTurns,
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_PoseEditorTurn)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -224,11 +224,9 @@ void TPauseEditForm::turnPart(int axis, int sign) {
 }
 
 void TPauseEditForm::ApplySymmetry() {
+    // No drawing here: ShowPose draws the turned pose once the partner has followed, so a
+    // turn costs one frame, not three.
     ModelInfo& model = windows_.modelInfo();
-    {
-        EngineCall call;
-        call.api().Render3D();
-    }
     if (!checkBox1_->isChecked() || !readPose()) return;
     const int p = selectedPart_;
     if (p < 0 || p >= model.count) return;
@@ -246,7 +244,9 @@ void TPauseEditForm::ApplySymmetry() {
         r[2] = q[2];
         r[3] = -q[3];
     }
-    storeAndShow();
+    EngineCall call;
+    call.api().SetHumanPause(0, poseName().constData(), model.count, model.pose.data(),
+                             model.root[0], model.root[1], model.root[2]);
 }
 
 void TPauseEditForm::moveRoot(int axis, int sign) {
