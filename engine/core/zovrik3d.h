@@ -309,8 +309,9 @@ ZOVRIK_API int _rotPartABSHumanPauseList(int object, const char* name, int part,
 
 /* ---- HPS files ----------------------------------------------------------------------- */
 
-/* Appends the poses of an "HPS000" or "HPS002" file. 1, or 0 at the first line that cannot be
-   read or parsed (poses read before it stay). */
+/* Appends the poses of an "HPS000" or "HPS002" file. 1; or 0, appending nothing, at the first
+   line that cannot be read or parsed, for an "HPS002" file without its end line, a name equal
+   to an end line, or counts the file cannot hold. */
 ZOVRIK_API int _LoadHPS(int object, const char* file);
 
 /* Writes the pose list as an "HPS002" file; an empty list writes no file. The file is replaced
@@ -431,9 +432,10 @@ ZOVRIK_API int _InitVectorHumanMoveList(int object, const char* name, int key);
 
 /* ---- MOV files ----------------------------------------------------------------------- */
 
-/* Appends the motions of a "MOV000", "MOV001" or "MOV002" file. 1, or 0 for an unknown first
-   line (nothing appended) or at the first line that cannot be read or parsed (motions read
-   before it stay); counts above 10000 are refused the same way. */
+/* Appends the motions of a "MOV000", "MOV001" or "MOV002" file. 1; or 0, appending nothing, for
+   an unknown first line, at the first line that cannot be read or parsed, for a "MOV002" file
+   without its end line, a name equal to an end line, or counts above 10000 or beyond what the
+   file can hold. */
 ZOVRIK_API int _LoadMOV(int object, const char* file);
 
 /* Writes the motion list as a "MOV002" file; an empty list writes no file. The file is
