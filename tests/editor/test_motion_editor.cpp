@@ -29,6 +29,7 @@
 #include "editor/clipboard_texts.h"
 #include "editor/edit_history.h"
 #include "editor/move_edit_form.h"
+#include "editor/new_move_dlg.h"
 #include "editor/sjis_text.h"
 #include "editor_fixture.h"
 
@@ -314,19 +315,23 @@ private slots:
     }
 
     void copyAndPasteKeysWithTheKeyboard() {
-        form()->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(form()));
+        // Keys reach the window that is active; other programs on the display may take that.
+        const auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            form()->activateWindow();
+            QTRY_VERIFY(form()->isActiveWindow());
+            QTest::keyClick(form(), key, modifiers);
+        };
         ctl<QSlider>("TrackBar1")->setFocus();
         ctl<QSlider>("TrackBar1")->setValue(2);
         const Key two = keyOf(walk_, 2);
-        QTest::keyClick(form(), Qt::Key_C, Qt::ControlModifier);
-        QCOMPARE(ReadClipboard(), int(ClipboardBuffer::Pose));
-        QTest::keyClick(form(), Qt::Key_Right);
-        QTest::keyClick(form(), Qt::Key_Right);
+        press(Qt::Key_C, Qt::ControlModifier);
+        QTRY_COMPARE(ReadClipboard(), int(ClipboardBuffer::Pose));
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
         QCOMPARE(form()->frame(), 4);
-        QTest::keyClick(form(), Qt::Key_Left);
+        press(Qt::Key_Left);
         QCOMPARE(form()->frame(), 3);
-        QTest::keyClick(form(), Qt::Key_V, Qt::ControlModifier);
+        press(Qt::Key_V, Qt::ControlModifier);
         const Key three = keyOf(walk_, 3);
         QVERIFY(same(three.q.data(), two.q.data(), 4 * kParts, 1e-6));
         QVERIFY(same(three.root.data(), two.root.data(), 3, 1e-6));
@@ -334,7 +339,7 @@ private slots:
 
     void copyMotionWritesEveryKey() {
         click("SpeedButton3");
-        QCOMPARE(ReadClipboard(), int(ClipboardBuffer::Motion));
+        QTRY_COMPARE(ReadClipboard(), int(ClipboardBuffer::Motion));
         const ClipboardBuffer& clip = clipboardBuffer();
         QCOMPARE(clip.frames, 8);
         QCOMPARE(clip.parts, kParts);
@@ -395,6 +400,8 @@ private slots:
         QTest::newRow("repeat") << QStringLiteral("repeat");
         QTest::newRow("delete") << QStringLiteral("delete");
         QTest::newRow("rename") << QStringLiteral("rename");
+        QTest::newRow("add") << QStringLiteral("add");
+        QTest::newRow("paste motion") << QStringLiteral("pasteMotion");
     }
     void undoAndRedoRestoreTheSavedScene() {
         QFETCH(QString, edit);
@@ -420,6 +427,20 @@ private slots:
             {"repeat", [&] { ctl<QCheckBox>("CheckBox3")->click(); }},
             {"delete", [&] { click("Button3"); }},
             {"rename", [&] { QVERIFY(form()->renameMotion(sjis("走る")).isEmpty()); }},
+            {"add", [&] {
+                 click("Button2");
+                 TNewMoveDlg* dialog = editor().newMoveDlg();
+                 control<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("走る"));
+                 QTest::mouseClick(control<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
+             }},
+            {"pasteMotion", [&] {
+                 click("SpeedButton3");
+                 click("SpeedButton2");
+                 TClipMoveDlg* dialog = editor().clipMoveDlg();
+                 QTest::mouseClick(control<QRadioButton>(dialog, "RadioButton2"), Qt::LeftButton);
+                 control<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("走る"));
+                 QTest::mouseClick(control<QPushButton>(dialog, "OKBtn"), Qt::LeftButton);
+             }},
         };
         const int entries = editHistory().count();
         const QByteArray before = savedScene(path);
