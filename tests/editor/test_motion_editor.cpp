@@ -390,21 +390,35 @@ private slots:
     // after, byte for byte.
     void undoAndRedoRestoreTheSavedScene_data() {
         QTest::addColumn<QString>("edit");
-        QTest::newRow("symmetric turn") << QStringLiteral("turn");
-        QTest::newRow("part reset") << QStringLiteral("resetPart");
-        QTest::newRow("root move") << QStringLiteral("root");
-        QTest::newRow("root reset") << QStringLiteral("resetRoot");
-        QTest::newRow("mirror") << QStringLiteral("mirror");
-        QTest::newRow("paste key") << QStringLiteral("paste");
-        QTest::newRow("period") << QStringLiteral("period");
-        QTest::newRow("repeat") << QStringLiteral("repeat");
-        QTest::newRow("delete") << QStringLiteral("delete");
-        QTest::newRow("rename") << QStringLiteral("rename");
-        QTest::newRow("add") << QStringLiteral("add");
-        QTest::newRow("paste motion") << QStringLiteral("pasteMotion");
+        QTest::addColumn<QString>("entry");
+        QTest::newRow("symmetric turn") << QStringLiteral("turn")
+                                  << QStringLiteral("turn 右上腕");
+        QTest::newRow("part reset") << QStringLiteral("resetPart")
+                                  << QStringLiteral("reset 右上腕");
+        QTest::newRow("root move") << QStringLiteral("root")
+                                  << QStringLiteral("move root");
+        QTest::newRow("root reset") << QStringLiteral("resetRoot")
+                                  << QStringLiteral("reset root");
+        QTest::newRow("mirror") << QStringLiteral("mirror")
+                                  << QStringLiteral("mirror key 1");
+        QTest::newRow("paste key") << QStringLiteral("paste")
+                                  << QStringLiteral("paste key 4");
+        QTest::newRow("period") << QStringLiteral("period")
+                                  << QStringLiteral("period 歩く");
+        QTest::newRow("repeat") << QStringLiteral("repeat")
+                                  << QStringLiteral("repeat 歩く");
+        QTest::newRow("delete") << QStringLiteral("delete")
+                                  << QStringLiteral("delete motion 歩く");
+        QTest::newRow("rename") << QStringLiteral("rename")
+                                  << QStringLiteral("rename motion 歩く to 走る");
+        QTest::newRow("add") << QStringLiteral("add")
+                                  << QStringLiteral("add motion 走る");
+        QTest::newRow("paste motion") << QStringLiteral("pasteMotion")
+                                  << QStringLiteral("paste motion 走る");
     }
     void undoAndRedoRestoreTheSavedScene() {
         QFETCH(QString, edit);
+        QFETCH(QString, entry);
         MessageLog log;
         const QString path = scratch_.filePath(QStringLiteral("scene.p3d"));
         selectPart("右上腕");
@@ -448,6 +462,7 @@ private slots:
         const QByteArray after = savedScene(path);
         QVERIFY(after != before);
         QCOMPARE(editHistory().count(), entries + 1);
+        QCOMPARE(editHistory().undoText(), entry);
         editHistory().undo();
         QCOMPARE(savedScene(path), before);
         editHistory().redo();
