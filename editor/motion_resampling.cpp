@@ -115,10 +115,11 @@ bool interpolateMotion(const EngineApi& api, ClipboardBuffer& motion, int frames
     if (needEngine) {
         if (!addMotionNamed(api, name, d, motion.period).isEmpty()) return false;
         api.SetHumanMoveListWaveFlg(0, name.constData(), repeat ? 1 : 0);
+        ZReal keyRoot[3];
         for (int k = 0; k < d; ++k) {
-            if (!TakeFrame(motion, k, n, keyPose.data(), result.roots.data()) ||
-                !api.SetPauseVectorHML(0, name.constData(), k, n, keyPose.data(),
-                                       result.roots[0], result.roots[1], result.roots[2])) {
+            if (!TakeFrame(motion, k, n, keyPose.data(), keyRoot) ||
+                !api.SetPauseVectorHML(0, name.constData(), k, n, keyPose.data(), keyRoot[0],
+                                       keyRoot[1], keyRoot[2])) {
                 api.DeleteHumanMoveListName(0, name.constData());
                 return false;
             }

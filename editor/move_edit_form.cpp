@@ -4,7 +4,6 @@
 #include <cstring>
 #include <functional>
 #include <locale>
-#include <memory>
 #include <sstream>
 #include <vector>
 
