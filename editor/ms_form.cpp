@@ -72,7 +72,7 @@ TMSForm::TMSForm(EditorWindows& windows) : windows_(windows) {
     upDown1_->findChild<QLineEdit*>()->setObjectName(QStringLiteral("Edit1"));
     connect(upDown1_, &QSpinBox::valueChanged, this, [this] { showRows(); });
 
-    grid_ = new QTableWidget(kMaxParts, 4, this);
+    grid_ = new QTableWidget(0, 4, this);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
     grid_->setAccessibleName(QStringLiteral("モデル構造"));
     grid_->setGeometry(8, 36, 384, 244);
@@ -81,14 +81,6 @@ TMSForm::TMSForm(EditorWindows& windows) : windows_(windows) {
     grid_->horizontalHeader()->setDefaultSectionSize(90);
     grid_->verticalHeader()->hide();
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    for (int row = 0; row < kMaxParts; ++row) {
-        auto* number = new QTableWidgetItem(QString::number(row));
-        number->setFlags(number->flags() & ~Qt::ItemIsEditable);
-        grid_->setItem(row, 0, number);
-        grid_->setItem(row, 1, new QTableWidgetItem(QStringLiteral("-1")));
-        grid_->setItem(row, 2, new QTableWidgetItem(QStringLiteral("-1")));
-        grid_->setItem(row, 3, new QTableWidgetItem(QString()));
-    }
     showRows();
 
     connect(makeButton(this, "BitBtn1", QStringLiteral("OK"), 232, 288, 75, 25),
@@ -98,7 +90,19 @@ TMSForm::TMSForm(EditorWindows& windows) : windows_(windows) {
 }
 
 void TMSForm::showRows() {
-    for (int row = 0; row < kMaxParts; ++row) grid_->setRowHidden(row, row >= upDown1_->value());
+    const int count = upDown1_->value();
+    // Rows are made when the count first reaches them (the limit is far above any figure);
+    // rows above the count are hidden and keep what was typed into them.
+    for (int row = grid_->rowCount(); row < count; ++row) {
+        grid_->insertRow(row);
+        auto* number = new QTableWidgetItem(QString::number(row));
+        number->setFlags(number->flags() & ~Qt::ItemIsEditable);
+        grid_->setItem(row, 0, number);
+        grid_->setItem(row, 1, new QTableWidgetItem(QStringLiteral("-1")));
+        grid_->setItem(row, 2, new QTableWidgetItem(QStringLiteral("-1")));
+        grid_->setItem(row, 3, new QTableWidgetItem(QString()));
+    }
+    for (int row = 0; row < grid_->rowCount(); ++row) grid_->setRowHidden(row, row >= count);
 }
 
 void TMSForm::fillFromModel() {
@@ -107,6 +111,7 @@ void TMSForm::fillFromModel() {
     const QList<QByteArray> names = model.partNames();
     const QSignalBlocker block(upDown1_);
     upDown1_->setValue(std::min(model.count, int(kMaxParts)));
+    showRows();
     for (int i = 0; i < upDown1_->value(); ++i) {
         grid_->item(i, 1)->setText(QString::number(model.parent[i]));
         grid_->item(i, 2)->setText(QString::number(model.partner[i]));

@@ -33,8 +33,8 @@ public:
 
     // Fills the count and the rows from the figure's structure (ModelInfo).
     void fillFromModel();
-    // The most parts the engine takes.
-    static constexpr int kMaxParts = 100;
+    // The most parts the engine takes (its one part limit, for reads and _ModHML alike).
+    static constexpr int kMaxParts = 100000;
 
 signals:
     // The engine took a new structure.

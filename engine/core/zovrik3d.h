@@ -196,7 +196,7 @@ ZOVRIK_API int _GetDropFileName(char* buffer, int size);
    existed keep their groups, sides, joints and standard rotations. */
 ZOVRIK_API void _NewHML(int object);
 
-/* Replaces the skeleton: count parts (1 to 100) with parents[i] and mirrors[i] (each -1 or a
+/* Replaces the skeleton: count parts (1 to 100000) with parents[i] and mirrors[i] (each -1 or a
    part index) and the i-th LF-separated line of names as part i's name (a missing line gives an
    empty name). Every pose of the pose list follows the new part count. Returns 1, or 0 changing
    nothing for a count, parent or mirror out of range, a null array or a name over 31 bytes. */

@@ -292,7 +292,9 @@ TEST_F(SampleFigure, WalkSwingsLegsAndArmsAgainstEachOther) {
         const double armForward = static_cast<double>(
             posedDirection(f, kUpperArmL, kForearmL).x - posedDirection(f, kUpperArmR, kForearmR).x);
         // Whichever leg is ahead, the arm of that side is behind.
-        if (std::abs(legForward) > 0.2) EXPECT_LT(legForward * armForward, 0) << k;
+        if (std::abs(legForward) > 0.2) {
+            EXPECT_LT(legForward * armForward, 0) << k;
+        }
         kneeMost = std::max(kneeMost, degreesBetween(f.rotation[kShinL], Quat{}));
         rootLow = std::min(rootLow, static_cast<double>(f.root.z));
         rootHigh = std::max(rootHigh, static_cast<double>(f.root.z));

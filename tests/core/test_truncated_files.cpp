@@ -221,13 +221,16 @@ TEST_F(TruncatedFiles, NoPrefixOfAFixtureCrashesAndNoneOfAnEndedVersionLoads) {
             // Some fixtures show a refusal: then no prefix of them loads either.
             const bool wholeLoads = loadPrefix(text.size());
             const std::string base = path.filename().string();
-            if (std::find(std::begin(kWholeFixtures), std::end(kWholeFixtures), base) != std::end(kWholeFixtures))
+            if (std::find(std::begin(kWholeFixtures), std::end(kWholeFixtures), base) !=
+                std::end(kWholeFixtures)) {
                 EXPECT_TRUE(wholeLoads);
+            }
             for (size_t n : prefixLengths(text)) {
                 const bool loaded = loadPrefix(n);
                 if (kind.strict && n < text.size() && n >= kind.magicEnd &&
-                    (!wholeLoads || !kind.whole(text.substr(0, n))))
+                    (!wholeLoads || !kind.whole(text.substr(0, n)))) {
                     ASSERT_FALSE(loaded) << "prefix of " << n << " of " << text.size() << " bytes";
+                }
             }
             ASSERT_EQ(zovrik::engineState().objects.count(), figure_ >= 0 ? 1 : 0);
 

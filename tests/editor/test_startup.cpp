@@ -176,8 +176,8 @@ private slots:
         row("MoveEditForm", "TrackBar1", "maximum", 3);
         row("MoveEditForm", "SpeedButton11", "checked", true);
         row("MoveEditForm", "SpeedButton12", "checked", false);
-        row("MSForm", "UpDown1", "minimum", -15);
-        row("MSForm", "UpDown1", "maximum", 84);
+        row("MSForm", "UpDown1", "minimum", 1);
+        row("MSForm", "UpDown1", "maximum", 100000);
         row("MSForm", "BitBtn2", "text", QStringLiteral("CANSEL"));
         row("NewMoveDlg", "Edit2", "text", QStringLiteral("1.0"));
         row("NewMoveDlg", "ComboBox1", "currentText", QStringLiteral("4"));

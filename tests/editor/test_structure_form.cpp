@@ -116,10 +116,22 @@ private slots:
         QVERIFY(!form()->isVisible());
     }
 
+    // The count reaches the engine's part limit; rows are made as the count reaches them and
+    // hidden above it, keeping what was typed.
     void countStaysWithinTheEngineLimit() {
         auto* count = control<QSpinBox>(form(), "UpDown1");
         QCOMPARE(count->minimum(), 1);
-        QCOMPARE(count->maximum(), 100);
+        QCOMPARE(count->maximum(), 100000);
+        const int before = count->value();
+        count->setValue(300);
+        QVERIFY(grid()->rowCount() >= 300);
+        QVERIFY(!grid()->isRowHidden(299));
+        grid()->item(299, 3)->setText(QStringLiteral("kept"));
+        count->setValue(2);
+        QVERIFY(grid()->isRowHidden(299));
+        count->setValue(300);
+        QCOMPARE(grid()->item(299, 3)->text(), QStringLiteral("kept"));
+        count->setValue(before);
     }
 
     // End to end: one part more with a name and a partner pair of its own, sent with OK.

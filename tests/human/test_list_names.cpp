@@ -131,7 +131,7 @@ TEST(NameCheck, PartNamesAreWordsOfAtMost31Bytes) {
     EXPECT_TRUE(isStorablePartName(""));
     EXPECT_TRUE(isStorablePartName(std::string(31, 'p')));
     EXPECT_TRUE(isStorablePartName("\x8d\xb6\x8e\xe8"));  // 左手
-    for (const std::string bad : {std::string(32, 'p'), std::string("a b"), std::string("a\tb"),
+    for (const std::string& bad : {std::string(32, 'p'), std::string("a b"), std::string("a\tb"),
                                   std::string("a\vb"), std::string("a\fb"), std::string("a\n"),
                                   std::string("\rb"), std::string("HML_END"),
                                   std::string("a\0b", 3)})
