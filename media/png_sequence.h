@@ -1,0 +1,34 @@
+#pragma once
+// A numbered sequence of PNG files, one per frame, written through Qt's image writer.
+#include <functional>
+
+#include "media/frame_sink.h"
+
+namespace velquist::media {
+
+class PngSequence final : public FrameSink {
+public:
+    // The file name of each frame number, e.g. from framePatternNamer.
+    using Namer = std::function<QString(int number)>;
+
+    explicit PngSequence(Namer nameOf) : nameOf_(std::move(nameOf)) {}
+
+    // Each file is replaced only once its whole image was written.
+    bool write(int number, const RgbFrame& frame) override;
+    bool finish() override { return true; }
+    QStringList written() const override { return written_; }
+
+private:
+    Namer nameOf_;
+    QStringList written_;
+};
+
+// Whether pattern holds exactly one frame-number field ("%d", or "%0Nd" with N from 1 to 9);
+// "%%" stands for a literal '%', any other '%' makes the pattern unusable.
+bool isFramePattern(const QString& pattern);
+
+// Names frames by a pattern that isFramePattern accepts: frame%04d.png gives frame0012.png
+// for frame 12.
+PngSequence::Namer framePatternNamer(const QString& pattern);
+
+}  // namespace velquist::media
