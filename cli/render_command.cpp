@@ -14,6 +14,7 @@
 #include "cli/commands.h"
 #include "cli/headless_display.h"
 #include "engine/core/zovrik3d.h"
+#include "media/async_sink.h"
 #include "media/frame_sink.h"
 #include "media/png_sequence.h"
 
@@ -33,8 +34,10 @@ const char kRenderHelp[] =
     "  -o PATTERN     PNG files named by a pattern with one frame-number field, such as\n"
     "                 frame%04d.png, or one H.264 video when PATTERN ends in .mp4 (the\n"
     "                 range's frames, from the video's start)\n"
-    "  --timings      after the render, one line on standard error with the seconds spent\n"
-    "                 evaluating the motion, drawing, reading pixels back and writing files\n"
+    "  --timings      after the render, one line on standard error: the seconds of the whole\n"
+    "                 render and those spent evaluating the motion, drawing, reading pixels\n"
+    "                 back and waiting for the file writer, which encodes and writes on a\n"
+    "                 thread of its own meanwhile (its busy seconds: encode)\n"
     "A progress line is shown when standard error is a terminal.\n"
     "\n"
     "Drawing needs OpenGL 3.3 (Mesa's software renderer will do) through an X display: when\n"
@@ -48,12 +51,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Seconds spent in each stage of a render.
+// Seconds the drawing thread spent in each stage of a render.
 struct Timings {
     double evaluate = 0;
     double draw = 0;
     double capture = 0;
-    double encode = 0;
+    double queue = 0;  // handing frames to the writer, waiting when it lags behind
 };
 
 double secondsSince(Clock::time_point& mark) {
@@ -187,12 +190,14 @@ int runRender(const QStringList& arguments) {
     _GetHMLStatus(object, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &parts, nullptr);
 
     QString sinkError;
-    std::unique_ptr<media::FrameSink> sink =
+    std::unique_ptr<media::FrameSink> writer =
         media::makeFrameSink(output, width, height, fps, &sinkError);
-    if (!sink) {
+    if (!writer) {
         report(QString(), sinkError);
         return kBadInput;
     }
+    // Encoding and writing overlap with drawing the next frames.
+    auto sink = std::make_unique<media::AsyncSink>(std::move(writer));
 
     setStartView();
     // The motion is taken up and held still: every frame then shows it at exactly its own
@@ -226,7 +231,7 @@ int runRender(const QStringList& arguments) {
             report(QString(), sink->errorString());
             return kBadInput;
         }
-        timings.encode += secondsSince(mark);
+        timings.queue += secondsSince(mark);
         if (progress)
             std::fprintf(stderr, "\rframe %d (%d of %d)", i, i - first + 1, total);
     }
@@ -234,14 +239,15 @@ int runRender(const QStringList& arguments) {
         report(QString(), sink->errorString());
         return kBadInput;
     }
-    timings.encode += secondsSince(mark);
+    timings.queue += secondsSince(mark);
     if (progress) std::fputs("\n", stderr);
     if (parser.isSet(QStringLiteral("timings"))) {
         const double all = std::chrono::duration<double>(Clock::now() - started).count();
         std::fprintf(stderr,
                      "timings: frames %d seconds %.6f evaluate %.6f draw %.6f capture %.6f "
-                     "encode %.6f\n",
-                     total, all, timings.evaluate, timings.draw, timings.capture, timings.encode);
+                     "wait %.6f encode %.6f\n",
+                     total, all, timings.evaluate, timings.draw, timings.capture, timings.queue,
+                     sink->writingSeconds());
     }
     return kSuccess;
 }

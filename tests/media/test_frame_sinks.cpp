@@ -9,6 +9,7 @@
 #include <QImage>
 #include <gtest/gtest.h>
 
+#include "media/async_sink.h"
 #include "media/frame_sink.h"
 #include "media/mp4_writer.h"
 #include "media/png_sequence.h"
@@ -152,6 +153,35 @@ TEST(Mp4Writer, AppearsOnlyWhenFinished) {
     std::ifstream kept(path.toStdString(), std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), bytes);
     EXPECT_EQ(folder.count(), 1u);
+}
+
+// Frames handed to the writer thread land as they would written directly, in order, even when
+// the caller reuses its buffer at once; a failure reaches the caller and stops the writer.
+TEST(AsyncSink, WritesCopiesInOrderAndReportsFailure) {
+    Folder folder;
+    AsyncSink sink(std::make_unique<PngSequence>(framePatternNamer(folder / "f%02d.png")), 2);
+    std::vector<unsigned char> rgb(4 * 2 * 3);
+    for (int i = 0; i < 6; ++i) {
+        std::fill(rgb.begin(), rgb.end(), static_cast<unsigned char>(40 * i));
+        ASSERT_TRUE(sink.write(i, {rgb.data(), 4, 2}));
+    }
+    std::fill(rgb.begin(), rgb.end(), 0);
+    ASSERT_TRUE(sink.finish());
+    ASSERT_EQ(sink.written().size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(sink.written()[i], folder / QString::asprintf("f%02d.png", i).toUtf8().constData());
+        const int v = 40 * i;
+        EXPECT_EQ(QImage(sink.written()[i]).pixel(3, 1), qRgb(v, v, v));
+    }
+
+    AsyncSink failing(std::make_unique<PngSequence>(framePatternNamer(folder / "no/f%d.png")));
+    bool refused = false;
+    // The first write may be queued before the worker fails; a later one or finish refuses.
+    for (int i = 0; i < 10 && !refused; ++i) refused = !failing.write(i, {rgb.data(), 4, 2});
+    if (!refused) refused = !failing.finish();
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(failing.errorString().contains(QStringLiteral("no/f0.png")));
 }
 
 }  // namespace
