@@ -11,7 +11,10 @@
 //   for (each frame i, in increasing order) if (!sink->write(i, frame)) report(sink->errorString());
 //   if (!sink->finish()) report(sink->errorString());
 //
-// Every failure message is UTF-8 text naming the file concerned. Sinks are used from one thread.
+// Every failure message is UTF-8 text naming the file concerned. Sinks are used from one thread;
+// to encode and write while the next frames are drawn, wrap one in AsyncSink
+// (media/async_sink.h). The editor's image export maps its interval to a rate with
+// framesPerSecondFromInterval and can name its frames with its own PngSequence::Namer.
 #include <memory>
 
 #include <QString>
