@@ -63,6 +63,8 @@ bool BindEngine(EngineApi& api, const QString& libraryPath) {
     VELQUIST_ENGINE_STAGE2(VELQUIST_ENGINE_TEST)
     if (!complete) return fail();
     VELQUIST_ENGINE_EXTRAS(VELQUIST_ENGINE_RESOLVE)
+    resolve(library, "_SaveGLTF", api.SaveGLTF);
+    resolve(library, "_SaveBVH", api.SaveBVH);
 #undef VELQUIST_ENGINE_RESOLVE
 #undef VELQUIST_ENGINE_TEST
     return true;

@@ -18,6 +18,11 @@ struct EngineApi {
     VELQUIST_ENGINE_STAGE2(VELQUIST_ENGINE_MEMBER)
     VELQUIST_ENGINE_EXTRAS(VELQUIST_ENGINE_MEMBER)
 #undef VELQUIST_ENGINE_MEMBER
+    // Interchange exports, bound when the engine has them (typed here: engines and headers
+    // from before them lack them). Result 1, or 0 after the engine's message.
+    int (*SaveGLTF)(int object, const char* path) = nullptr;
+    int (*SaveBVH)(int object, const char* motionName, int framesPerSecond,
+                   const char* path) = nullptr;
 };
 
 // The names BindEngine requires, in the order it resolves them: "_Ver", stage 1, stage 2.

@@ -20,6 +20,15 @@ FileType FileTypeOf(const QByteArray& path) {
     return FileType::None;
 }
 
+ExportType ExportTypeOf(const QByteArray& path) {
+    const qsizetype dot = path.lastIndexOf('.');
+    if (dot < 0 || path.indexOf('/', dot) >= 0) return ExportType::None;
+    const QByteArray ext = path.mid(dot + 1).toLower();
+    if (ext == "glb" || ext == "gltf") return ExportType::Gltf;
+    if (ext == "bvh") return ExportType::Bvh;
+    return ExportType::None;
+}
+
 QString withFilterSuffix(const QString& name, const QString& filter) {
     if (QFileInfo(name).fileName().contains(QLatin1Char('.'))) return name;
     const qsizetype star = filter.lastIndexOf(QLatin1String("*."));

@@ -11,6 +11,12 @@ enum class FileType { None, Scene, Mesh, Model, Poses, Motions };
 // "rok" mesh, "hml" model, "hps" poses, "mov" or "hmv" motions; anything else none.
 FileType FileTypeOf(const QByteArray& path);
 
+// Files the figure is exported to for other programs; the editor never opens them.
+enum class ExportType { None, Gltf, Bvh };
+
+// The export by the suffix, any case: "glb" or "gltf" glTF, "bvh" BVH; anything else none.
+ExportType ExportTypeOf(const QByteArray& path);
+
 // A file name without a suffix gets the one of the dialog filter it was chosen under
 // ("HPSファイル（ポーズ） (*.hps)" gives ".hps"); a name with one is kept.
 QString withFilterSuffix(const QString& name, const QString& filter);

@@ -24,28 +24,38 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include "editor/bvh_export_dlg.h"
 #include "editor/controls.h"
 #include "editor/edit_history.h"
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
 #include "editor/image_export.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 namespace {
 
-const QString kOpenFilter = QStringLiteral(
-    "P3Dファイル (*.p3d);;ROKファイル (*.rok);;HMLファイル(人体モデル） (*.hml);;"
-    "HPSファイル（ポーズ） (*.hps);;HMVファイル（動作） (*.hmv)");
-const QString kSaveFilter = QStringLiteral(
-    "P3Dファイル (*.p3d);;HMLファイル(人体モデル） (*.hml);;HPSファイル（ポーズ） (*.hps);;"
-    "HMVファイル（動作） (*.hmv)");
+// Made when asked for: the texts follow the interface language chosen at start-up.
+QString openFilter() {
+    return uiText("P3Dファイル (*.p3d);;ROKファイル (*.rok);;HMLファイル(人体モデル） (*.hml);;"
+                  "HPSファイル（ポーズ） (*.hps);;HMVファイル（動作） (*.hmv)");
+}
+
+const EngineApi& api() { return editorState().api; }
+
+// The interchange exports are offered only when the bound engine has them.
+QString saveFilter() {
+    QString filter = uiText("P3Dファイル (*.p3d);;HMLファイル(人体モデル） (*.hml);;"
+                            "HPSファイル（ポーズ） (*.hps);;HMVファイル（動作） (*.hmv)");
+    if (api().SaveGLTF) filter += QStringLiteral(";;") + uiText("glTFファイル (*.glb *.gltf)");
+    if (api().SaveBVH) filter += QStringLiteral(";;") + uiText("BVHファイル（動作） (*.bvh)");
+    return filter;
+}
 
 // The smallest view that still shows a figure usefully.
 constexpr int kMinViewWidth = 320;
 constexpr int kMinViewHeight = 240;
-
-const EngineApi& api() { return editorState().api; }
 
 bool hasFigure() {
     int parts = 0;
@@ -419,7 +429,7 @@ void THumanForm::openClicked() {
     QString chosen;
     {
         ModalScope modal;
-        chosen = QFileDialog::getOpenFileName(this, QString(), QString(), kOpenFilter);
+        chosen = QFileDialog::getOpenFileName(this, QString(), QString(), openFilter());
     }
     if (chosen.isEmpty()) return;
     OpenFileByType(QFile::encodeName(chosen), true);
@@ -429,15 +439,51 @@ void THumanForm::openModelOnlyClicked() {
     QString chosen;
     {
         ModalScope modal;
-        chosen = QFileDialog::getOpenFileName(this, QString(), QString(), kOpenFilter);
+        chosen = QFileDialog::getOpenFileName(this, QString(), QString(), openFilter());
     }
     if (chosen.isEmpty() || !confirmDiscard()) return;
     LoadModelFile(QFile::encodeName(chosen));
 }
 
+bool THumanForm::exportFile(const QByteArray& path, ExportType type) {
+    if (!hasFigure()) {
+        showError(QStringLiteral("保存する人体モデルがありません。"), this);
+        return false;
+    }
+    if (type == ExportType::Gltf) {
+        EngineCall call;
+        return call.api().SaveGLTF(0, path.constData()) == 1;
+    }
+    QList<QByteArray> motions;
+    {
+        EngineCall call;
+        char name[64] = {};
+        for (int i = 0; call.api().GetHumanMoveListName(0, i, name); ++i) {
+            motions.append(QByteArray(name, int(qstrnlen(name, sizeof name))));
+            name[0] = 0;
+        }
+    }
+    if (motions.isEmpty()) {
+        showError(QStringLiteral("保存する『動き』がありません。"), this);
+        return false;
+    }
+    TBvhExportDlg dialog(motions, playedMotion(), this);
+    {
+        ModalScope modal;
+        if (dialog.exec() != QDialog::Accepted) return false;
+    }
+    EngineCall call;
+    return call.api().SaveBVH(0, dialog.motion().constData(), dialog.framesPerSecond(),
+                              path.constData()) == 1;
+}
+
 bool THumanForm::saveFile(const QByteArray& given) {
     EditorState& state = editorState();
     const QByteArray path = absolutePath(given);
+    // Exports are written for other programs: the figure stays unsaved and keeps its file.
+    const ExportType exportType = ExportTypeOf(path);
+    if (exportType == ExportType::Gltf && api().SaveGLTF) return exportFile(path, exportType);
+    if (exportType == ExportType::Bvh && api().SaveBVH) return exportFile(path, exportType);
     const FileType type = FileTypeOf(path);
     EngineCall call;
     const EngineApi& e = call.api();
@@ -489,7 +535,7 @@ bool THumanForm::saveWithDialog() {
         const QString start = currentFile_.isEmpty()
                                   ? QString()
                                   : QFileInfo(QFile::decodeName(currentFile_)).absolutePath();
-        chosen = QFileDialog::getSaveFileName(this, QString(), start, kSaveFilter, &selected);
+        chosen = QFileDialog::getSaveFileName(this, QString(), start, saveFilter(), &selected);
     }
     if (chosen.isEmpty()) return false;
     return saveFile(QFile::encodeName(withFilterSuffix(chosen, selected)));

@@ -40,7 +40,8 @@ public:
     void OpenFileByType(const QByteArray& path, bool bringDialogToFront);
     void ResetView();
 
-    // Saves by the name's type; false when nothing was written.
+    // Saves by the name's type, or exports to glTF or BVH (asking for the motion and frame
+    // rate) when the engine has those exports; false when nothing was written.
     bool saveFile(const QByteArray& path);
     // Save to the file last loaded or saved (asks for a name when there is none); save as.
     bool saveCurrent();
@@ -64,6 +65,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    bool exportFile(const QByteArray& path, ExportType type);
     void buildControls();
     void openClicked();
     void openModelOnlyClicked();

@@ -51,6 +51,17 @@ private slots:
         QVERIFY(api.SetMessageHandler);
     }
 
+    // The interchange exports are bound when the library has them; an engine without them
+    // binds all the same.
+    void interchangeExportsAreBoundWhenPresent() {
+        EngineApi api;
+        QVERIFY(velquist::BindEngine(api, QStringLiteral(VELQUIST_ENGINE_LIBRARY)));
+        void* library = dlopen(VELQUIST_ENGINE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+        QVERIFY(library);
+        QCOMPARE(reinterpret_cast<void*>(api.SaveGLTF), dlsym(library, "_SaveGLTF"));
+        QCOMPARE(reinterpret_cast<void*>(api.SaveBVH), dlsym(library, "_SaveBVH"));
+    }
+
     // Without VELQUIST_ENGINE the library is the one beside the program.
     void libraryIsFoundBesideTheProgram() {
         const QByteArray chosen = qgetenv("VELQUIST_ENGINE");

@@ -3,8 +3,10 @@
 
 #include "editor/file_types.h"
 
+using velquist::ExportType;
 using velquist::FileType;
 Q_DECLARE_METATYPE(velquist::FileType)
+Q_DECLARE_METATYPE(velquist::ExportType)
 
 class FileTypes : public QObject {
     Q_OBJECT
@@ -33,6 +35,25 @@ private slots:
         QCOMPARE(velquist::FileTypeOf(path), type);
     }
 
+    // Export names are no file types: the editor never opens them.
+    void exportByExtension_data() {
+        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<ExportType>("type");
+        QTest::newRow("binary glTF") << QByteArray("/out/walk.glb") << ExportType::Gltf;
+        QTest::newRow("glTF, four characters") << QByteArray("walk.GLTF") << ExportType::Gltf;
+        QTest::newRow("BVH") << QByteArray("walk.Bvh") << ExportType::Bvh;
+        QTest::newRow("a scene") << QByteArray("walk.p3d") << ExportType::None;
+        QTest::newRow("dot in a folder only") << QByteArray("/x.glb/walk") << ExportType::None;
+        QTest::newRow("last dot decides") << QByteArray("walk.bvh.bak") << ExportType::None;
+        QTest::newRow("no dot") << QByteArray("glb") << ExportType::None;
+    }
+    void exportByExtension() {
+        QFETCH(QByteArray, path);
+        QFETCH(ExportType, type);
+        QCOMPARE(velquist::ExportTypeOf(path), type);
+        if (type != ExportType::None) QCOMPARE(velquist::FileTypeOf(path), FileType::None);
+    }
+
     void suffixFromTheChosenFilter_data() {
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("filter");
@@ -43,6 +64,8 @@ private slots:
         QTest::newRow("dot in the folder only") << "/tmp/v1.0/poses" << poses << "/tmp/v1.0/poses.hps";
         QTest::newRow("scene filter") << "walk" << QStringLiteral("P3Dファイル (*.p3d)") << "walk.p3d";
         QTest::newRow("no filter") << "walk" << QString() << "walk";
+        QTest::newRow("BVH filter") << "walk" << QStringLiteral("BVHファイル（動作） (*.bvh)")
+                                    << "walk.bvh";
     }
     void suffixFromTheChosenFilter() {
         QFETCH(QString, name);

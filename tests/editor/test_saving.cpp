@@ -1,6 +1,6 @@
 // Saving: by the name's type, the dialog filter's suffix for a bare name, nothing written (and
 // the user told) when there is nothing to save, failures not taken for success, Ctrl+S to the
-// last file. Run also under a comma-decimal locale: files stay in the "C" form.
+// last file, glTF and BVH exports (when the engine has them) that leave the figure unsaved. Run also under a comma-decimal locale: files stay in the "C" form.
 #include <clocale>
 
 #include <QApplication>
@@ -12,7 +12,10 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QSpinBox>
+
 #include "editor/application.h"
+#include "editor/bvh_export_dlg.h"
 #include "editor/move_edit_form.h"
 #include "editor_fixture.h"
 
@@ -145,7 +148,13 @@ private slots:
         QTimer::singleShot(200, [this] {
             auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
             QVERIFY(dialog);
-            QVERIFY(dialog->nameFilters().size() == 4);
+            // The exports are offered exactly when the engine has them.
+            const QStringList filters = dialog->nameFilters();
+            QCOMPARE(filters.size(), 4 + (engine().SaveGLTF ? 1 : 0) + (engine().SaveBVH ? 1 : 0));
+            QCOMPARE(filters.contains(QStringLiteral("glTFファイル (*.glb *.gltf)")),
+                     engine().SaveGLTF != nullptr);
+            QCOMPARE(filters.contains(QStringLiteral("BVHファイル（動作） (*.bvh)")),
+                     engine().SaveBVH != nullptr);
             dialog->selectNameFilter(dialog->nameFilters().at(2));
             // Typed as a user would, without a suffix.
             dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(folder_.file("chosen"));
@@ -155,6 +164,64 @@ private slots:
         QTRY_VERIFY(QFile::exists(folder_.file("chosen.hps")));
         QVERIFY(read(folder_.file("chosen.hps")).startsWith("HPS002"));
         QVERIFY(!QFile::exists(folder_.file("*.hps")));  // the proposed name is no wildcard
+    }
+
+    // An export writes its file and nothing else: the figure stays marked unsaved under its
+    // own file, and a scene saved afterwards has the bytes of one saved before. BVH asks for
+    // the motion (the main window's by default) and the rate.
+    void exportLeavesTheFigureUnsaved_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("magic");
+        QTest::addColumn<int>("rate");  // answered in the BVH dialog; 0: no dialog
+        QTest::newRow("binary glTF") << "figure.glb" << QByteArray("glTF") << 0;
+        QTest::newRow("glTF with its buffer") << "figure.gltf" << QByteArray("{") << 0;
+        QTest::newRow("BVH at 24 frames a second") << "reach.bvh" << QByteArray("HIERARCHY") << 24;
+        QTest::newRow("BVH cancelled") << "none.bvh" << QByteArray() << -1;
+    }
+    void exportLeavesTheFigureUnsaved() {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, magic);
+        QFETCH(int, rate);
+        if (!engine().SaveGLTF || !engine().SaveBVH)
+            QSKIP("the engine has no glTF and BVH exports");
+        loadScene();
+        QVERIFY(main()->saveFile(path("before.p3d")));
+        QVERIFY(main()->LoadSceneFile(QFile::encodeName(folder_.scene())));
+        editor().markModified();
+        MessageLog log;
+        QByteArray shownMotion;
+        bool dialogSeen = false;
+        if (rate != 0) {
+            QTimer::singleShot(100, [&] {
+                auto* dialog = qobject_cast<TBvhExportDlg*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialogSeen = true;
+                shownMotion = dialog->motion();
+                QCOMPARE(dialog->framesPerSecond(), TBvhExportDlg::kDefaultRate);
+                if (rate < 0) return dialog->reject();
+                dialog->findChild<QSpinBox*>(QStringLiteral("RateBox"))->setValue(rate);
+                dialog->accept();
+            });
+        }
+        QCOMPARE(main()->saveFile(path(name)), !magic.isEmpty());
+        QVERIFY2(log.messages.isEmpty(), qPrintable(log.texts().join('\n')));
+        QCOMPARE(dialogSeen, rate != 0);
+        if (rate != 0) QCOMPARE(shownMotion, editor().playedMotion());
+        QCOMPARE(read(folder_.file(name)).startsWith(magic), true);
+        if (magic.isEmpty()) QVERIFY(!QFile::exists(folder_.file(name)));
+        if (name.endsWith(".gltf")) QVERIFY(QFile::exists(folder_.file("figure.bin")));
+        if (rate > 0) {
+            const QByteArray bvh = read(folder_.file(name));
+            QVERIFY(bvh.contains("Frame Time: 0.04166"));
+            // One period of the chosen motion at the chosen rate.
+            const double period = double(engine().GetHumanMoveListPeriod(0, shownMotion.constData()));
+            const int frames = bvh.mid(bvh.indexOf("Frames:") + 7).split('\n').first().trimmed().toInt();
+            QVERIFY2(std::abs(frames - period * rate) <= 1, qPrintable(QString::number(frames)));
+        }
+        QVERIFY(main()->windowTitle().endsWith('*'));
+        QCOMPARE(main()->currentFile(), QFile::encodeName(folder_.scene()));
+        QVERIFY(main()->saveFile(path("after.p3d")));
+        QCOMPARE(read(folder_.file("after.p3d")), read(folder_.file("before.p3d")));
     }
 };
 
