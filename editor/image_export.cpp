@@ -1,5 +1,6 @@
 #include "editor/image_export.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -10,6 +11,9 @@
 
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
+#include "editor/ui_text.h"
+#include "media/async_sink.h"
+#include "media/frame_sink.h"
 
 namespace velquist {
 
@@ -58,6 +62,10 @@ QString frameFileName(const QString& chosen, int index) {
         if (!formatOfSuffix(chosen.mid(dot + 1)).isEmpty()) suffix = chosen.mid(dot);
     }
     return base + QString::asprintf("%03d", index) + suffix;
+}
+
+bool isVideoName(const QString& fileName) {
+    return media::sinkKindFor(fileName) == media::SinkKind::Mp4Video;
 }
 
 QByteArray imageFormatFor(const QString& fileName) {
@@ -148,6 +156,9 @@ bool ImageExport::captureSequence() {
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
     ModalScope modal;
+    const bool toVideo = isVideoName(request_.fileName);
+    std::unique_ptr<media::FrameSink> video;
+    bool videoComplete = toVideo;
     for (int i = 0; i < frames; ++i) {
         const double t = i * request_.interval;
         if (parts > 0 && e.GetPauseVectorHMLatTime(0, t, motion.constData(), parts, pose.data(),
@@ -159,10 +170,59 @@ bool ImageExport::captureSequence() {
             windows_->viewGone();
             return false;
         }
-        if (!writeView(frameFileName(request_.fileName, i))) break;
+        if (toVideo ? !writeVideoFrame(video, i)
+                    : !writeView(frameFileName(request_.fileName, i))) {
+            videoComplete = false;
+            break;
+        }
         progress.setValue(i + 1);
-        if (progress.wasCanceled()) break;
+        if (progress.wasCanceled()) {
+            // A cancelled video is dropped whole: an unfinished one leaves no file.
+            videoComplete = false;
+            break;
+        }
     }
+    if (video && videoComplete) {
+        if (video->finish()) written_ = video->written();
+        else
+            showError(uiText("ファイル：%1に書き込めません。")
+                          .arg(QDir::toNativeSeparators(request_.fileName)));
+    }
+    return true;
+}
+
+bool ImageExport::writeVideoFrame(std::unique_ptr<media::FrameSink>& video, int index) {
+    const EngineApi& e = editorState().api;
+    int width = 0, height = 0;
+    if (e.CaptureView) e.CaptureView(nullptr, 0, &width, &height);
+    std::vector<uchar> rgb;
+    if (width > 0 && height > 0) rgb.resize(size_t(width) * size_t(height) * 3);
+    if (rgb.empty() || !e.CaptureView(rgb.data(), int(rgb.size()), &width, &height)) {
+        showError(uiText("3D表示の画像を読み取れません。"));
+        return false;
+    }
+    // H.264 needs an even width and height: an odd last column or row is left out.
+    const int evenWidth = width & ~1;
+    const int evenHeight = height & ~1;
+    if (evenWidth != width)
+        for (int row = 1; row < evenHeight; ++row)
+            std::copy_n(rgb.begin() + 3 * ptrdiff_t(row) * width, 3 * evenWidth,
+                        rgb.begin() + 3 * ptrdiff_t(row) * evenWidth);
+    const auto cannotWrite = [&] {
+        showError(uiText("ファイル：%1に書き込めません。")
+                      .arg(QDir::toNativeSeparators(request_.fileName)));
+        return false;
+    };
+    if (!video) {
+        QString error;
+        auto sink = media::makeFrameSink(request_.fileName, evenWidth, evenHeight,
+                                         media::framesPerSecondFromInterval(request_.interval),
+                                         &error);
+        if (!sink) return cannotWrite();
+        // Encoded on a thread of its own while the next frames are drawn.
+        video = std::make_unique<media::AsyncSink>(std::move(sink));
+    }
+    if (!video->write(index, {rgb.data(), evenWidth, evenHeight})) return cannotWrite();
     return true;
 }
 

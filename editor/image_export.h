@@ -1,14 +1,20 @@
 #pragma once
 // Image export of the 3D view: one image of what the view shows, or a numbered frame sequence
-// ("コマ撮り") of the motion chosen in the main window, drawn at exact times. The capture runs
+// ("コマ撮り") of the motion chosen in the main window, drawn at exact times, as numbered
+// images or one H.264 video. The capture runs
 // on the main window's capture timer a moment after the export dialog has closed, so that the
 // dialog no longer covers the view.
+#include <memory>
+
 #include <QByteArray>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 
 namespace velquist {
+namespace media {
+class FrameSink;
+}
 
 class EditorWindows;
 
@@ -35,6 +41,10 @@ double secondsFromField(const QString& text);
 // then the index in three digits and the suffix. The suffix is the chosen one when it names an
 // image format the export writes (bmp, png, jpg, jpeg), else ".bmp".
 QString frameFileName(const QString& chosen, int index);
+
+// Whether a sequence under this name is one H.264 video (a name ending in ".mp4", any case)
+// rather than numbered image files. The video shows one frame per interval.
+bool isVideoName(const QString& fileName);
 
 // The image format written under this name: "png", "jpeg" or, for any other suffix or none,
 // "bmp".
@@ -69,6 +79,9 @@ private:
     bool captureSequence();
     // Reads the last drawn frame and writes it; false (after telling the user) on failure.
     bool writeView(const QString& fileName);
+    // Reads the last drawn frame into the video, made with the first frame; false (after
+    // telling the user) on failure.
+    bool writeVideoFrame(std::unique_ptr<media::FrameSink>& video, int index);
 
     QPointer<QTimer> timer_;
     EditorWindows* windows_ = nullptr;

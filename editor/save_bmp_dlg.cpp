@@ -11,6 +11,7 @@
 #include "editor/controls.h"
 #include "editor/editor_state.h"
 #include "editor/image_export.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 
@@ -56,7 +57,7 @@ void TSaveBmpDlg::browse() {
         ModalScope modal;
         chosen = QFileDialog::getSaveFileName(
             this, QString(), QStringLiteral("*.bmp"),
-            QStringLiteral("BMP (*.bmp);;PNG (*.png);;JPEG (*.jpg *.jpeg)"));
+            QStringLiteral("BMP (*.bmp);;PNG (*.png);;JPEG (*.jpg *.jpeg);;MP4 (H.264) (*.mp4)"));
     }
     if (!chosen.isEmpty()) edit1_->setText(chosen);
 }
@@ -69,6 +70,10 @@ void TSaveBmpDlg::OKBtnClick() {
         return;
     }
     request.sequence = checkBox1_->isChecked();
+    if (isVideoName(request.fileName) && !request.sequence) {
+        showError(uiText("動画（MP4）はコマ撮りで書き出して下さい。"), this);
+        return;
+    }
     if (request.sequence) {
         request.interval = secondsFromField(edit2_->text());
         request.time = secondsFromField(edit3_->text());

@@ -1,6 +1,7 @@
 #pragma once
 // TSaveBmpDlg: asks for the file and, for a frame sequence ("コマ撮り"), the interval and the
-// total time, then hands the export to the capture timer.
+// total time, then hands the export to the capture timer. Images are BMP, PNG or JPEG by their
+// name; a sequence named *.mp4 becomes one H.264 video.
 #include <QDialog>
 
 class QCheckBox;
@@ -19,7 +20,8 @@ public:
     void setTimeText(const QString& text);
 
     // Checks the fields, brings the view to the front, closes and starts the export; with a
-    // missing name, unusable times or a frame count outside 1..999 it says so and stays open.
+    // missing name, unusable times, a frame count outside 1..999 or a video name without
+    // "コマ撮り" it says so and stays open.
     void OKBtnClick();
 
 private:

@@ -1,17 +1,26 @@
 // Image export: the names of numbered frames, the dialog's refusals, sequences drawn at exact
 // motion times in every export of a session, single images in the format their name asks for,
-// and a write failure that stops the sequence. The export runs through the real dialog, the main
+// a write failure that stops the sequence, and a sequence written as one H.264 video (whole, or
+// nothing when cancelled). The export runs through the real dialog, the main
 // window's capture timer and the real engine's view.
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 #include "editor/application.h"
 #include "editor/human_form.h"
@@ -74,6 +83,53 @@ QByteArray fileStart(const QString& path, int bytes) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) return {};
     return file.read(bytes);
+}
+
+struct DecodedVideo {
+    int frames = 0;
+    int width = 0;
+    int height = 0;
+    double framesPerSecond = 0;
+    bool h264 = false;
+};
+
+// Decodes every frame of the video's first video stream with FFmpeg's libraries.
+DecodedVideo decode(const QString& path) {
+    DecodedVideo video;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return video;
+    avformat_find_stream_info(format, nullptr);
+    const AVCodec* codec = nullptr;
+    const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &codec, 0);
+    if (stream >= 0 && codec) {
+        video.h264 = codec->id == AV_CODEC_ID_H264;
+        video.framesPerSecond = av_q2d(format->streams[stream]->avg_frame_rate);
+        AVCodecContext* decoder = avcodec_alloc_context3(codec);
+        avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
+        avcodec_open2(decoder, codec, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        auto receive = [&] {
+            while (avcodec_receive_frame(decoder, frame) == 0) {
+                ++video.frames;
+                video.width = frame->width;
+                video.height = frame->height;
+            }
+        };
+        while (av_read_frame(format, packet) == 0) {
+            if (packet->stream_index == stream) avcodec_send_packet(decoder, packet);
+            av_packet_unref(packet);
+            receive();
+        }
+        avcodec_send_packet(decoder, nullptr);
+        receive();
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
+    }
+    avformat_close_input(&format);
+    return video;
 }
 
 }  // namespace
@@ -223,6 +279,8 @@ private Q_SLOTS:
         QTest::newRow("negative interval") << "x.bmp" << true << "-0.1" << "1.6" << noTimes;
         QTest::newRow("no frame") << "x.bmp" << true << "1" << "0.4" << frames;
         QTest::newRow("1000 frames") << "x.bmp" << true << "0.001" << "1.0" << frames;
+        QTest::newRow("video, one image") << "x.MP4" << false << "0.1" << "1.6"
+                                          << QStringLiteral("動画（MP4）はコマ撮りで書き出して下さい。");
     }
     void refusals() {
         QFETCH(QString, name);
@@ -334,6 +392,46 @@ private Q_SLOTS:
         log.messages.clear();
         QVERIFY(exportThroughDialog(missing, false));
         QCOMPARE(log.texts(), QStringList{QStringLiteral("ファイル：%1に書き込めません。").arg(missing)});
+    }
+
+    // A sequence named *.mp4 is one H.264 video with a frame per interval, in the view's size
+    // cut to even numbers; cancelled part way, it leaves no file behind.
+    void sequenceAsVideo() {
+        velquist::test::MessageLog log;
+        setPlaying(false);
+        QDir(scratch_.path()).mkpath(QStringLiteral("video"));
+        const QString name = scratch(QStringLiteral("video/walk.mp4"));
+        QVERIFY(exportThroughDialog(name, true, QStringLiteral("0.15"), QStringLiteral("1.2")));
+        QVERIFY2(log.messages.isEmpty(), qPrintable(log.texts().join('\n')));
+        QCOMPARE(ImageExport::instance().written(), QStringList{name});
+        QCOMPARE(QDir(scratch(QStringLiteral("video"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("walk.mp4")});
+        const DecodedVideo video = decode(name);
+        QVERIFY(video.h264);
+        QCOMPARE(video.frames, 8);
+        QCOMPARE(video.width, viewSize().width() & ~1);
+        QCOMPARE(video.height, viewSize().height() & ~1);
+        QVERIFY2(std::abs(video.framesPerSecond - 1 / 0.15) < 0.01,
+                 qPrintable(QString::number(video.framesPerSecond)));
+
+        // 999 frames: the progress dialog shows before they are done.
+        const QString cancelled = scratch(QStringLiteral("video/cancelled.mp4"));
+        bool cancelSeen = false;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* progress = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                cancelSeen = true;
+                progress->cancel();
+            }
+        });
+        poll.start(50);
+        QVERIFY(exportThroughDialog(cancelled, true, QStringLiteral("0.01"), QStringLiteral("9.99")));
+        poll.stop();
+        QVERIFY(cancelSeen);
+        QVERIFY(log.messages.isEmpty());
+        QVERIFY(ImageExport::instance().written().isEmpty());
+        QCOMPARE(QDir(scratch(QStringLiteral("video"))).entryList(QDir::Files),
+                 QStringList{QStringLiteral("walk.mp4")});
     }
 };
 
