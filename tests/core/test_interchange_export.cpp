@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/engine_state.h"
+#include "engine/core/objects.h"
+#include "engine/human/human_model.h"
 #include "engine/core/zovrik3d.h"
 #include "tests/support/message_log.h"
 #include "tests/support/test_paths.h"
@@ -208,8 +210,13 @@ void turn(Quat q, const long double v[3], long double out[3]) {
     const Quat r = q * Quat{0, v[0], v[1], v[2]} * conjugate(q);
     out[0] = r.x, out[1] = r.y, out[2] = r.z;
 }
-std::vector<aiVector3D> standardJoints(const std::vector<EnginePart>& parts) {
-    std::vector<aiVector3D> joints;
+struct Placement {
+    Quat orientation;       // O
+    long double position[3];  // p
+    aiVector3D joint;       // O J + p, y up
+};
+std::vector<Placement> standardPlacements(const std::vector<EnginePart>& parts) {
+    std::vector<Placement> placements;
     for (size_t i = 0; i < parts.size(); ++i) {
         const long double* j = parts[i].joint;
         long double turned[3], p[3];
@@ -224,10 +231,25 @@ std::vector<aiVector3D> standardJoints(const std::vector<EnginePart>& parts) {
             orientation = up.standard * orientation;
         }
         turn(orientation, j, turned);
-        joints.push_back(yUp(turned[0] + p[0], turned[1] + p[1], turned[2] + p[2]));
+        placements.push_back({orientation, {p[0], p[1], p[2]},
+                              yUp(turned[0] + p[0], turned[1] + p[1], turned[2] + p[2])});
     }
-    return joints;
+    return placements;
 }
+
+aiMatrix4x4 restTransform(const aiNode* node) {
+    aiMatrix4x4 m;
+    for (const aiNode* n = node; n; n = n->mParent) m = n->mTransformation * m;
+    return m;
+}
+
+struct Bounds {
+    aiVector3D min{1e30f, 1e30f, 1e30f}, max{-1e30f, -1e30f, -1e30f};
+    void add(const aiVector3D& v) {
+        min = {std::min(min.x, v.x), std::min(min.y, v.y), std::min(min.z, v.z)};
+        max = {std::max(max.x, v.x), std::max(max.y, v.y), std::max(max.z, v.z)};
+    }
+};
 
 aiVector3D restPosition(const aiNode* node) {
     aiMatrix4x4 m;
@@ -301,7 +323,7 @@ protected:
     // The parents, and the joints in the rest pose, as the file holds them: the standard pose
     // in glTF; in BVH, which has no rest rotations, the joints as modelled.
     void expectHierarchyAndJoints(const std::vector<const aiNode*>& nodes, bool standardPose) {
-        const std::vector<aiVector3D> standard = standardJoints(parts_);
+        const std::vector<Placement> standard = standardPlacements(parts_);
         for (size_t k = 0; k < parts_.size(); ++k) {
             if (!nodes[k]) continue;
             const int parent = parts_[k].parent;
@@ -309,7 +331,7 @@ protected:
                 EXPECT_EQ(nodes[k]->mParent, nodes[static_cast<size_t>(parent)]) << parts_[k].name;
             }
             const long double* j = parts_[k].joint;
-            expectNear(restPosition(nodes[k]), standardPose ? standard[k] : yUp(j[0], j[1], j[2]),
+            expectNear(restPosition(nodes[k]), standardPose ? standard[k].joint : yUp(j[0], j[1], j[2]),
                        1e-5f, parts_[k].name);
         }
     }
@@ -328,6 +350,51 @@ protected:
         for (size_t k = 0; k < n; ++k)
             EXPECT_LT(degreesBetween(expected[k], actual[k]), toleranceDegrees)
                 << utf8(motion) << " at " << seconds << " s, part " << parts_[k].name;
+    }
+
+    // Every part's meshes where the file's rest pose puts them, against the engine's standard
+    // pose (O v + p for every vertex v of the part's groups): the bounds of the vertices; and
+    // the triangles' corners running counter-clockwise about their normals, as glTF's front
+    // faces do.
+    void expectMeshesInStandardPose(const aiScene& scene, const std::vector<const aiNode*>& nodes) {
+        const zovrik::THumanModel& model = zovrik::engineState().objects.find(object_)->human.model;
+        const std::vector<Placement> standard = standardPlacements(parts_);
+        size_t triangles = 0, frontFacing = 0;
+        for (size_t k = 0; k < parts_.size(); ++k) {
+            Bounds expected, actual;
+            std::vector<const zovrik::platform::MeshBuilder*> meshes;
+            for (int g : model.part(static_cast<int>(k)).groups) {
+                const zovrik::platform::MeshBuilder* mesh = model.groupMeshes().mesh(g);
+                if (!mesh || std::find(meshes.begin(), meshes.end(), mesh) != meshes.end()) continue;
+                meshes.push_back(mesh);
+                for (const auto& v : mesh->vertices()) {
+                    const long double modelled[3] = {v.x, v.z, v.y};
+                    long double turned[3];
+                    turn(standard[k].orientation, modelled, turned);
+                    const long double* p = standard[k].position;
+                    expected.add(yUp(turned[0] + p[0], turned[1] + p[1], turned[2] + p[2]));
+                }
+            }
+            if (!nodes[k]) continue;
+            const aiMatrix4x4 placed = restTransform(nodes[k]);
+            for (unsigned m = 0; m < nodes[k]->mNumMeshes; ++m) {
+                const aiMesh& mesh = *scene.mMeshes[nodes[k]->mMeshes[m]];
+                for (unsigned v = 0; v < mesh.mNumVertices; ++v) actual.add(placed * mesh.mVertices[v]);
+                for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+                    const unsigned* i = mesh.mFaces[f].mIndices;
+                    const aiVector3D cross = (mesh.mVertices[i[1]] - mesh.mVertices[i[0]]) ^
+                                             (mesh.mVertices[i[2]] - mesh.mVertices[i[0]]);
+                    if (cross.Length() < 1e-12f) continue;
+                    ++triangles;
+                    if (cross * (mesh.mNormals[i[0]] + mesh.mNormals[i[1]] + mesh.mNormals[i[2]]) > 0) ++frontFacing;
+                }
+            }
+            EXPECT_EQ(meshes.empty(), nodes[k]->mNumMeshes == 0) << parts_[k].name;
+            if (meshes.empty()) continue;
+            expectNear(actual.min, expected.min, 1e-4f, parts_[k].name + " lower bounds");
+            expectNear(actual.max, expected.max, 1e-4f, parts_[k].name + " upper bounds");
+        }
+        EXPECT_GT(frontFacing, triangles * 95 / 100) << frontFacing << " of " << triangles;
     }
 
     // The root parts' translation channels at seconds: the joint moved by the root position
@@ -369,6 +436,7 @@ TEST_P(InterchangeExport, GlbReadsBackWithTheEnginesHierarchyJointsAndMotions) {
     ASSERT_NE(scene, nullptr) << importer.GetErrorString();
     const std::vector<const aiNode*> nodes = partNodes(*scene);
     expectHierarchyAndJoints(nodes, true);
+    expectMeshesInStandardPose(*scene, nodes);
     EXPECT_EQ(static_cast<int>(scene->mNumAnimations), GetParam().motions + GetParam().poses);
 
     for (const std::string& motion : motionNames(object_)) {
