@@ -228,7 +228,6 @@ private:
         std::vector<Rotation> rest;
         skeleton_.restRotations(rest);
         tinygltf::Scene scene;
-        scene.name = names_.take("figure");
         // Names the parts have themselves come first; made-up ones yield to them.
         for (int k = 0; k < n; ++k)
             if (!skeleton_.name(k).empty())
@@ -243,6 +242,8 @@ private:
         }
         for (int k = 0; k < n; ++k)
             model_.nodes[static_cast<size_t>(k)].mesh = addPartMesh(k, model_.nodes[static_cast<size_t>(k)].name);
+        // After the parts, so that a part called "figure" keeps its name.
+        scene.name = names_.take("figure");
         model_.scenes.push_back(std::move(scene));
         model_.defaultScene = 0;
     }

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <clocale>
+#include <cstdio>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -537,36 +539,61 @@ protected:
     ScratchDir scratch_;
 };
 
-// Two root parts, a Japanese name, two parts of one name and a name "part0" that the BVH
-// export also makes for the Japanese one.
+// Two root parts, a Japanese name, two parts of one name, a name "part0" that the BVH export
+// would also make for the Japanese one, and a name "figure" that it gives its extra root.
 TEST_F(InterchangeNames, EveryNameIsUniqueAndJapaneseNamesBecomeUtf8) {
-    const int parents[] = {-1, 0, -1, 2};
-    const int mirrors[] = {-1, -1, -1, -1};
-    const std::string names = cp932("腰") + "\narm\npart0\narm";
-    ASSERT_EQ(_ModHML(object_, 4, parents, mirrors, names.c_str()), 1);
+    const int parents[] = {-1, 0, -1, 2, 2};
+    const int mirrors[] = {-1, -1, -1, -1, -1};
+    const std::string names = cp932("腰") + "\narm\npart0\narm\nfigure";
+    ASSERT_EQ(_ModHML(object_, 5, parents, mirrors, names.c_str()), 1);
 
     const fs::path glb = scratch_.file("figure.glb");
     ASSERT_EQ(_SaveGLTF(object_, glb.c_str()), 1);
     Assimp::Importer gltfImporter;
     const aiScene* scene = gltfImporter.ReadFile(glb.string(), 0);
     ASSERT_NE(scene, nullptr);
-    for (const char* name : {"腰", "arm", "arm_2", "part0"})
+    for (const char* name : {"腰", "arm", "arm_2", "part0", "figure"})
         EXPECT_NE(scene->mRootNode->FindNode(name), nullptr) << name;
+    const std::string json = fileBytes(glb);
+    EXPECT_NE(json.find("\"name\":\"figure_2\""), std::string::npos) << "the scene's name";
 
     const fs::path bvh = scratch_.file("reach.bvh");
     ASSERT_EQ(_SaveBVH(object_, "reach", 10, bvh.c_str()), 1);
     const std::string text = fileBytes(bvh);
-    EXPECT_NE(text.find("ROOT figure\n"), std::string::npos);
-    EXPECT_NE(text.find("# part0_2: 腰\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("ROOT figure_2\n"), std::string::npos) << text.substr(0, 400);
+    EXPECT_NE(text.find("# part0_2: 腰\n"), std::string::npos);
     Assimp::Importer bvhImporter;
     const aiScene* motion = bvhImporter.ReadFile(bvh.string(), 0);
     ASSERT_NE(motion, nullptr) << bvhImporter.GetErrorString();
-    const aiNode* figure = motion->mRootNode->FindNode("figure");
-    ASSERT_NE(figure, nullptr);
-    for (const char* name : {"part0_2", "part0", "arm", "arm_2"})
-        EXPECT_NE(figure->FindNode(name), nullptr) << name;
-    EXPECT_EQ(motion->mRootNode->FindNode("arm")->mParent, motion->mRootNode->FindNode("part0_2"));
-    EXPECT_EQ(motion->mRootNode->FindNode("arm_2")->mParent, motion->mRootNode->FindNode("part0"));
+    const aiNode* root = motion->mRootNode->FindNode("figure_2");
+    ASSERT_NE(root, nullptr);
+    const std::pair<const char*, const char*> childOf[] = {
+        {"part0_2", "figure_2"}, {"part0", "figure_2"}, {"arm", "part0_2"}, {"arm_2", "part0"}, {"figure", "part0"}};
+    for (const auto& [child, parent] : childOf) {
+        const aiNode* node = root->FindNode(child);
+        ASSERT_NE(node, nullptr) << child;
+        EXPECT_EQ(node->mParent, root->FindNode(parent)) << child;
+    }
+    EXPECT_EQ(motion->mAnimations[0]->mChannels[0]->mNumRotationKeys, 11u);  // 1 s at 10 a second
+}
+
+// A process locale with a decimal comma changes no number in either file.
+TEST_F(InterchangeNames, NumbersAreWrittenWithAPointUnderACommaLocale) {
+    const fs::path glbC = scratch_.file("c.glb"), bvhC = scratch_.file("c.bvh");
+    ASSERT_EQ(_SaveGLTF(object_, glbC.c_str()), 1);
+    ASSERT_EQ(_SaveBVH(object_, "reach", 25, bvhC.c_str()), 1);
+    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+    char probe[8];
+    std::snprintf(probe, sizeof probe, "%.1f", 0.5);
+    const fs::path glb = scratch_.file("de.glb"), bvh = scratch_.file("de.bvh");
+    const int glbSaved = _SaveGLTF(object_, glb.c_str());
+    const int bvhSaved = _SaveBVH(object_, "reach", 25, bvh.c_str());
+    std::setlocale(LC_ALL, "C");
+    ASSERT_STREQ(probe, "0,5");
+    ASSERT_EQ(glbSaved, 1);
+    ASSERT_EQ(bvhSaved, 1);
+    EXPECT_EQ(fileBytes(glb), fileBytes(glbC));
+    EXPECT_EQ(fileBytes(bvh), fileBytes(bvhC));
 }
 
 struct Refusal {
