@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the project builds and tests with, when any is missing, and
-# generates the comma-decimal locale the locale tests run under (de_DE.UTF-8).
+# Installs the Debian packages the project builds and tests with, when any is missing, the
+# Khronos glTF validator (an npm package, in tools/gltf_validator) and generates the
+# comma-decimal locale the locale tests run under (de_DE.UTF-8).
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libgl1-mesa-dri
   qt6-image-formats-plugins
-  libassimp-dev libgtest-dev libgmock-dev libbenchmark-dev
+  libassimp-dev libtinygltf-dev libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   fonts-noto-cjk xvfb xauth imagemagick
   clang libclang-rt-14-dev
@@ -31,6 +32,26 @@ if [ ${#missing[@]} -gt 0 ]; then
     echo "  sudo apt-get install -y ${missing[*]}" >&2
     exit 1
   fi
+fi
+
+# The glTF validator runs on Node.js. A Node.js from elsewhere (with its own npm) is kept: the
+# Debian npm package would replace it.
+if ! command -v npm >/dev/null 2>&1; then
+  if is_root; then
+    echo "Installing: nodejs npm"
+    apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends nodejs npm
+  else
+    echo "Node.js is missing (the glTF validator test will skip). Install it with:" >&2
+    echo "  sudo apt-get install -y nodejs npm" >&2
+  fi
+fi
+validator_dir="$(cd "$(dirname "$0")/.." && pwd)/tools/gltf_validator"
+if command -v npm >/dev/null 2>&1 && [ ! -d "$validator_dir/node_modules/gltf-validator" ]; then
+  echo "Installing the glTF validator in $validator_dir"
+  # A validator that cannot be fetched (no network) only makes its test skip.
+  npm install --prefix "$validator_dir" --no-audit --no-fund --silent ||
+    echo "The glTF validator could not be installed (its test will skip)." >&2
 fi
 
 has_test_locale && exit 0

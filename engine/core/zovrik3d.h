@@ -464,4 +464,33 @@ ZOVRIK_API int _GetPauseVectorHMLatTime(int object, ZReal seconds, const char* n
    stays. _LoadObject reads such files. */
 ZOVRIK_API void _SaveP3D(int object, const char* file);
 
+/* ---- Interchange files (extras beyond the 85 exports the editor binds) ------------------ */
+
+/* Exports a human model object as glTF 2.0: binary (.glb) unless the file name ends in
+   ".gltf" (any case), in which case the JSON goes to that file and the buffer to the same name
+   ending in ".bin". The files are right-handed, y up (+Z forward, +X the figure's left), in the
+   engine's unit (metres). One node per part, hinged at its joint and holding the part's meshes
+   (one primitive per face colour, each colour a material); the standard pose is the rest pose;
+   every motion that can be played is one animation over one period (a rotation channel per
+   part, a translation channel per root part), sampled so that interpolation stays within
+   0.1 degree of _GetPauseVectorHMLatTime; every named pose is a one-key animation. Names are
+   UTF-8 and unique in the file. Each file is replaced only when it was written whole. Result 1,
+   or 0: silently for an index that names no human model, after a message for a model without
+   parts or with a cyclic parent chain and for a file that cannot be written. The object is
+   not changed. */
+ZOVRIK_API int _SaveGLTF(int object, const char* path);
+
+/* Exports one motion of a human model object as BVH at framesPerSecond (1 to 1000): the part
+   hierarchy with joint offsets (y up, as _SaveGLTF), position channels on the root and
+   rotation channels Z, X, Y on every joint, frames every 1 / framesPerSecond seconds over one
+   period ([0, period) for a repeating motion, [0, period] for one that is not). Joint names
+   that are not plain ASCII letters, digits and underscores are written as part<index>, the
+   part's name in a comment line "# part<index>: name" after the frames (readers such as
+   Assimp refuse comments inside the hierarchy); names are unique.
+   Several root parts hang under one more root joint, "figure". Result 1, or 0: silently for
+   an index that names no human model, after a message for a missing or unplayable motion, a
+   rate outside 1 to 1000, more than 1,000,000 frames, a model without parts or with a cyclic
+   chain, and a file that cannot be written (the old file stays). The object is not changed. */
+ZOVRIK_API int _SaveBVH(int object, const char* motionName, int framesPerSecond, const char* path);
+
 #endif /* ZOVRIK3D_H */
