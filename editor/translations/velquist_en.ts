@@ -445,11 +445,11 @@
     </message>
     <message id="「%1」は名前に使えません">
         <source></source>
-        <translation>"%1" cannot be used as a name</translation>
+        <translation>&quot;%1&quot; cannot be used as a name</translation>
     </message>
     <message id="『動き』名「%1」は既に使われています">
         <source></source>
-        <translation>The motion name "%1" is already used</translation>
+        <translation>The motion name &quot;%1&quot; is already used</translation>
     </message>
     <message id="『動き』を追加できませんでした">
         <source></source>
@@ -501,7 +501,7 @@
     </message>
     <message id="このコマのパーツの回転を元に戻す">
         <source></source>
-        <translation>Undo the part's turn in this frame</translation>
+        <translation>Undo the part&apos;s turn in this frame</translation>
     </message>
     <message id="ルートをY−方向へ">
         <source></source>
@@ -545,7 +545,7 @@
     </message>
     <message id="『動き』「%1」がありません">
         <source></source>
-        <translation>There is no motion "%1"</translation>
+        <translation>There is no motion &quot;%1&quot;</translation>
     </message>
     <message id="『動き』名を変更できませんでした">
         <source></source>
@@ -609,7 +609,7 @@
     </message>
     <message id="パーツの回転を元に戻す">
         <source></source>
-        <translation>Undo the part's turn</translation>
+        <translation>Undo the part&apos;s turn</translation>
     </message>
     <message id="ルートを原点に戻す">
         <source></source>
@@ -689,7 +689,7 @@
     </message>
 </context>
 <context>
-    <name>TPauseEditForm</name>
+    <name>velquist::TPauseEditForm</name>
     <message>
         <source>turn %1</source>
         <translation type="unfinished"></translation>
