@@ -8,6 +8,7 @@
 #include "editor/controls.h"
 #include "editor/editor_state.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 
@@ -26,16 +27,16 @@ TChageMovNameDlg::Action& actionOf(int mode) {
 
 TChageMovNameDlg::TChageMovNameDlg() {
     setObjectName(QStringLiteral("ChageMovNameDlg"));
-    setWindowTitle(QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+    setWindowTitle(uiText("ﾀﾞｲｱﾛｸﾞ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(280, 80);
 
-    makeLabel(this, "Label1", QStringLiteral("新しい名前："), 8, 12);
-    edit1_ = makeEdit(this, "Edit1", QStringLiteral("新しい名前"), QString(), 96, 8, 176);
+    makeLabel(this, "Label1", uiText("新しい名前："), 8, 12);
+    edit1_ = makeEdit(this, "Edit1", uiText("新しい名前"), QString(), 96, 8, 176);
     QPushButton* ok = makeButton(this, "OKBtn", QStringLiteral("OK"), 116, 46, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TChageMovNameDlg::OKBtnClick);
-    QPushButton* cancel = makeButton(this, "CancelBtn", QStringLiteral("ｷｬﾝｾﾙ"), 197, 46, 75, 25);
+    QPushButton* cancel = makeButton(this, "CancelBtn", uiText("ｷｬﾝｾﾙ"), 197, 46, 75, 25);
     connect(cancel, &QPushButton::clicked, this, &TChageMovNameDlg::CancelBtnClick);
 }
 
@@ -64,7 +65,7 @@ void TChageMovNameDlg::OKBtnClick() {
         i += length;
     }
     if (name.isEmpty()) {
-        showError(QStringLiteral("新しい『動き』名を入力して下さい"), this);
+        showError(uiText("新しい『動き』名を入力して下さい"), this);
         return;
     }
     const Action& action = actionOf(mode());

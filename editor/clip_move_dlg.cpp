@@ -18,38 +18,39 @@
 #include "editor/motion_resampling.h"
 #include "editor/move_edit_form.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 
 TClipMoveDlg::TClipMoveDlg(EditorWindows& windows, TMoveEditForm& motionEditor)
     : windows_(windows), motionEditor_(motionEditor) {
     setObjectName(QStringLiteral("ClipMoveDlg"));
-    setWindowTitle(QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+    setWindowTitle(uiText("ﾀﾞｲｱﾛｸﾞ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(360, 250);
 
-    replace_ = makeRadio(this, "RadioButton1", QStringLiteral("現在の動きと置き換える"), 8, 8, true);
-    add_ = makeRadio(this, "RadioButton2", QStringLiteral("新規追加"), 8, 30, false);
-    label1_ = makeLabel(this, "Label1", QStringLiteral("『動き』名："), 24, 56);
-    edit1_ = makeEdit(this, "Edit1", QStringLiteral("『動き』名"), QString(), 112, 52, 200);
+    replace_ = makeRadio(this, "RadioButton1", uiText("現在の動きと置き換える"), 8, 8, true);
+    add_ = makeRadio(this, "RadioButton2", uiText("新規追加"), 8, 30, false);
+    label1_ = makeLabel(this, "Label1", uiText("『動き』名："), 24, 56);
+    edit1_ = makeEdit(this, "Edit1", uiText("『動き』名"), QString(), 112, 52, 200);
 
     auto* panel = new QFrame(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAccessibleName(QStringLiteral("分割数の変更"));
+    panel->setAccessibleName(uiText("分割数の変更"));
     panel->setFrameShape(QFrame::StyledPanel);
     panel->setGeometry(8, 80, 344, 130);
-    checkBox1_ = makeCheck(panel, "CheckBox1", QStringLiteral("分割数の変更"), 8, 6, false);
-    label2_ = makeLabel(panel, "Label2", QStringLiteral("現状の分割数"), 16, 32);
+    checkBox1_ = makeCheck(panel, "CheckBox1", uiText("分割数の変更"), 8, 6, false);
+    label2_ = makeLabel(panel, "Label2", uiText("現状の分割数"), 16, 32);
     label3_ = makeLabel(panel, "Label3", QStringLiteral("4"), 120, 32);
     label3_->setFixedWidth(60);
-    label4_ = makeLabel(panel, "Label4", QStringLiteral("新しい分割数"), 16, 58);
+    label4_ = makeLabel(panel, "Label4", uiText("新しい分割数"), 16, 58);
     // Not editable: only these counts, none of which is 0.
-    comboBox1_ = makeCombo(panel, "ComboBox1", QStringLiteral("新しい分割数"), 120, 54, 60, false);
+    comboBox1_ = makeCombo(panel, "ComboBox1", uiText("新しい分割数"), 120, 54, 60, false);
     comboBox1_->addItems({"2", "4", "8", "16", "32"});
     radioButton3_ =
-        makeRadio(panel, "RadioButton3", QStringLiteral("同じパターンを1回繰り返す"), 16, 82, true);
+        makeRadio(panel, "RadioButton3", uiText("同じパターンを1回繰り返す"), 16, 82, true);
     radioButton4_ = makeRadio(panel, "RadioButton4",
-                              QStringLiteral("一回のパターンを1倍細かく補間し分割する"), 16, 104, false);
+                              uiText("一回のパターンを1倍細かく補間し分割する"), 16, 104, false);
     for (QRadioButton* b : {radioButton3_, radioButton4_}) b->setFixedWidth(320);
     // Two groups of their own: buttons left to their parent would count the panel's pair as
     // siblings, and a click on the checked "新規追加" would then uncheck it.
@@ -61,7 +62,7 @@ TClipMoveDlg::TClipMoveDlg(EditorWindows& windows, TMoveEditForm& motionEditor)
     operation->addButton(radioButton4_);
     QPushButton* ok = makeButton(this, "OKBtn", QStringLiteral("OK"), 196, 218, 75, 25);
     ok->setDefault(true);
-    QPushButton* cancel = makeButton(this, "CancelBtn", QStringLiteral("ｷｬﾝｾﾙ"), 277, 218, 75, 25);
+    QPushButton* cancel = makeButton(this, "CancelBtn", uiText("ｷｬﾝｾﾙ"), 277, 218, 75, 25);
 
     for (QRadioButton* b : {replace_, add_})
         connect(b, &QRadioButton::toggled, this, &TClipMoveDlg::updateControls);
@@ -133,12 +134,12 @@ void TClipMoveDlg::OKBtnClick() {
     if (adding) {
         const std::optional<QByteArray> typed = toSjis(edit1_->text());
         if (!typed) {
-            showError(QStringLiteral("『動き』名にShift-JISで書けない文字があります"), this);
+            showError(uiText("『動き』名にShift-JISで書けない文字があります"), this);
             return;
         }
         name = *typed;
         if (name.isEmpty()) {
-            showError(QStringLiteral("『動き』名を入力して下さい"), this);
+            showError(uiText("『動き』名を入力して下さい"), this);
             return;
         }
         const QString problem = listNameProblem(name);
@@ -156,7 +157,7 @@ void TClipMoveDlg::OKBtnClick() {
             keys = call.api().GetHumanMoveListCycle(0, name.constData());
         }
         if (name != motionEditor_.motionName() || keys != motion_.frames) {
-            showError(QStringLiteral("貼り付け先の『動き』が変わりました。もう一度貼り付けて下さい"),
+            showError(uiText("貼り付け先の『動き』が変わりました。もう一度貼り付けて下さい"),
                       this);
             takeTarget();
             return;
@@ -179,7 +180,7 @@ void TClipMoveDlg::OKBtnClick() {
             resampled = resampleMotion(pasted, divisions, operation);
         }
         if (!resampled) {
-            showError(QStringLiteral("分割数を変更できませんでした"), this);
+            showError(uiText("分割数を変更できませんでした"), this);
             return;
         }
     }

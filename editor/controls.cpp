@@ -1,5 +1,7 @@
 #include "editor/controls.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QIcon>
@@ -12,6 +14,8 @@
 #include <QSlider>
 #include <QStyle>
 #include <QToolButton>
+
+#include "editor/ui_text.h"
 
 namespace velquist {
 namespace {
@@ -107,7 +111,11 @@ QToolButton* makeSpeedButton(QWidget* parent, const char* name, int x, int y, co
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption, int x, int y,
                         int width, int height) {
-    return place(new QPushButton(caption, parent), name, caption, x, y, width, height);
+    auto* button = new QPushButton(caption, parent);
+    // A translated caption may be longer than the Japanese one the layout was made for.
+    if (interfaceLanguage() != QLatin1String("ja"))
+        width = std::max(width, button->sizeHint().width());
+    return place(button, name, caption, x, y, width, height);
 }
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y) {

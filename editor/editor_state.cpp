@@ -1,4 +1,5 @@
 #include "editor/editor_state.h"
+#include "editor/ui_text.h"
 
 #include <QApplication>
 
@@ -27,7 +28,7 @@ QMessageBox::StandardButton showMessage(const Message& message, QWidget* parent)
 }
 
 void showError(const QString& text, QWidget* parent) {
-    showMessage({QMessageBox::Warning, QStringLiteral("エラー"), text}, parent);
+    showMessage({QMessageBox::Warning, uiText("エラー"), text}, parent);
 }
 
 namespace {

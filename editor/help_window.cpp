@@ -6,14 +6,15 @@
 #include <QUrl>
 
 #include "editor/editor_state.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 
 HelpWindow::HelpWindow(QWidget* parent) : QTextBrowser(parent) {
     setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("HelpWindow"));
-    setWindowTitle(productTitle() + QStringLiteral(" ヘルプ"));
-    setAccessibleName(QStringLiteral("ヘルプ"));
+    setWindowTitle(productTitle() + uiText(" ヘルプ"));
+    setAccessibleName(uiText("ヘルプ"));
     setOpenExternalLinks(true);
     resize(760, 680);
 }
@@ -37,7 +38,7 @@ void showManual(QWidget* parent) {
     const QString manual = manualPath();
     if (manual.isEmpty()) {
         showMessage({QMessageBox::Information, productTitle(),
-                     QStringLiteral("ヘルプファイルが見つかりません。")},
+                     uiText("ヘルプファイルが見つかりません。")},
                     parent);
         return;
     }

@@ -21,6 +21,7 @@
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 
@@ -30,57 +31,57 @@ THMLEditForm::THMLEditForm(EditorWindows& windows) : windows_(windows) {
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     setFixedSize(627, 140);
 
-    edit2_ = makeEdit(this, "Edit2", QStringLiteral("モデル名"), QString(), 112, 0, 481);
-    auto* box = new QGroupBox(QStringLiteral("表示モード"), this);
+    edit2_ = makeEdit(this, "Edit2", uiText("モデル名"), QString(), 112, 0, 481);
+    auto* box = new QGroupBox(uiText("表示モード"), this);
     box->setObjectName(QStringLiteral("GroupBox1"));
     box->setAccessibleName(box->title());
     box->setGeometry(4, 4, 104, 124);
     const char* names[5] = {"RadioButton1", "RadioButton2", "RadioButton3", "RadioButton4",
                             "RadioButton5"};
-    const QString captions[5] = {QStringLiteral("Rokのまま"), QStringLiteral("グループ"),
-                                 QStringLiteral("パーツ"), QStringLiteral("全体(初期）"),
-                                 QStringLiteral("標準姿勢")};
+    const QString captions[5] = {uiText("Rokのまま"), uiText("グループ"),
+                                 uiText("パーツ"), uiText("全体(初期）"),
+                                 uiText("標準姿勢")};
     for (int i = 0; i < 5; ++i) {
         mode_[i] = makeRadio(box, names[i], captions[i], 8, 20 + 20 * i, i == 0);
         connect(mode_[i], &QRadioButton::clicked, this, [this] { ApplyDisplayMode(); });
     }
 
-    button1_ = makeButton(this, "Button1", QStringLiteral("モデル構造の変更"), 112, 24, 150);
+    button1_ = makeButton(this, "Button1", uiText("モデル構造の変更"), 112, 24, 150);
     button1_->setEnabled(false);
     connect(button1_, &QPushButton::clicked, this,
             [this] { windows_.showDialog(EditorWindows::Dialog::ModelStructure); });
-    makeLabel(this, "Label1", QStringLiteral("グループ番号"), 112, 58);
+    makeLabel(this, "Label1", uiText("グループ番号"), 112, 58);
     // Only groups that carry a mesh can be chosen: the list is refilled from the engine.
-    comboBox1_ = makeCombo(this, "ComboBox1", QStringLiteral("グループ番号"), 190, 54, 70, false);
+    comboBox1_ = makeCombo(this, "ComboBox1", uiText("グループ番号"), 190, 54, 70, false);
     for (int i = 0; i <= 10; ++i) comboBox1_->addItem(QString::number(i));
     comboBox1_->setCurrentIndex(0);
     connect(comboBox1_, &QComboBox::activated, this, [this] { groupChosen(); });
     connect(makeSpeedButton(this, "SpeedButton6", 200, 80,
-                            QStringLiteral("パーツをグループから外す"), Glyph::Left),
+                            uiText("パーツをグループから外す"), Glyph::Left),
             &QToolButton::clicked, this, [this] { removeFromGroup(); });
     connect(makeSpeedButton(this, "SpeedButton5", 232, 80,
-                            QStringLiteral("パーツをグループに加える"), Glyph::Right),
+                            uiText("パーツをグループに加える"), Glyph::Right),
             &QToolButton::clicked, this, [this] { addToGroup(); });
-    makeLabel(this, "Label2", QStringLiteral("『パーツ』"), 112, 88);
-    comboBox2_ = makeCombo(this, "ComboBox2", QStringLiteral("パーツ名"), 112, 110, 70, true);
+    makeLabel(this, "Label2", uiText("『パーツ』"), 112, 88);
+    comboBox2_ = makeCombo(this, "ComboBox2", uiText("パーツ名"), 112, 110, 70, true);
     connect(comboBox2_, &QComboBox::activated, this, [this] { partChosen(); });
     connect(comboBox2_->lineEdit(), &QLineEdit::returnPressed, this, [this] { partChosen(); });
-    edit3_ = makeEdit(this, "Edit3", QStringLiteral("パーツのグループ"), QString(), 186, 110, 89);
+    edit3_ = makeEdit(this, "Edit3", uiText("パーツのグループ"), QString(), 186, 110, 89);
     edit3_->setReadOnly(true);
 
-    symmetric_ = makeCheck(this, "CheckBox1", QStringLiteral("左右対称"), 284, 24, true);
-    jointMark_ = makeCheck(this, "CheckBox3", QStringLiteral("間接マーク"), 284, 44, false);
+    symmetric_ = makeCheck(this, "CheckBox1", uiText("左右対称"), 284, 24, true);
+    jointMark_ = makeCheck(this, "CheckBox3", uiText("間接マーク"), 284, 44, false);
     connect(jointMark_, &QCheckBox::clicked, this, [this] { markChecked(jointMark_); });
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAccessibleName(QStringLiteral("刻み"));
+    panel->setAccessibleName(uiText("刻み"));
     panel->setGeometry(284, 64, 120, 24);
-    step_[0] = makeRadio(panel, "RadioButton6", QStringLiteral("粗"), 0, 2, true);
-    step_[1] = makeRadio(panel, "RadioButton7", QStringLiteral("微"), 40, 2, false);
-    step_[2] = makeRadio(panel, "RadioButton8", QStringLiteral("微細"), 76, 2, false);
-    scaleMark_ = makeCheck(this, "CheckBox4", QStringLiteral("スケールマーク"), 284, 90, false);
+    step_[0] = makeRadio(panel, "RadioButton6", uiText("粗"), 0, 2, true);
+    step_[1] = makeRadio(panel, "RadioButton7", uiText("微"), 40, 2, false);
+    step_[2] = makeRadio(panel, "RadioButton8", uiText("微細"), 76, 2, false);
+    scaleMark_ = makeCheck(this, "CheckBox4", uiText("スケールマーク"), 284, 90, false);
     connect(scaleMark_, &QCheckBox::clicked, this, [this] { markChecked(scaleMark_); });
-    edit4_ = makeEdit(this, "Edit4", QStringLiteral("モデルのスケール"), QString(), 392, 110, 57);
+    edit4_ = makeEdit(this, "Edit4", uiText("モデルのスケール"), QString(), 392, 110, 57);
     // Only what the user types is taken, once the field is left or Return is pressed; text set
     // by the refreshes is not.
     connect(edit4_, &QLineEdit::textEdited, this, [this] { scaleTyped_ = true; });
@@ -96,22 +97,22 @@ THMLEditForm::THMLEditForm(EditorWindows& windows) : windows_(windows) {
         int axis, sign;
     };
     const Button buttons[] = {
-        {"SpeedButton11", 440, 56, "間接マークをY−方向へ", Glyph::Left, false, 1, -1},
-        {"SpeedButton12", 440, 80, "間接マークをX＋方向へ", Glyph::Down, false, 0, +1},
-        {"SpeedButton9", 464, 48, "間接マークをZ＋方向へ", Glyph::Up, false, 2, +1},
-        {"SpeedButton10", 464, 88, "間接マークをZ−方向へ", Glyph::Down, false, 2, -1},
-        {"SpeedButton13", 488, 56, "間接マークをX−方向へ", Glyph::Up, false, 0, -1},
-        {"SpeedButton14", 488, 80, "間接マークをY＋方向へ", Glyph::Right, false, 1, +1},
-        {"SpeedButton15", 536, 72, "パーツをX軸の周りに−回す", Glyph::TurnAnticlockwise, true, 0, -1},
-        {"SpeedButton16", 552, 48, "パーツをZ軸の周りに＋回す", Glyph::TurnLeft, true, 2, +1},
-        {"SpeedButton17", 576, 48, "パーツをZ軸の周りに−回す", Glyph::TurnRight, true, 2, -1},
-        {"SpeedButton18", 592, 72, "パーツをY軸の周りに＋回す", Glyph::TurnUp, true, 1, +1},
-        {"SpeedButton19", 552, 96, "パーツをX軸の周りに＋回す", Glyph::TurnClockwise, true, 0, +1},
-        {"SpeedButton20", 576, 96, "パーツをY軸の周りに−回す", Glyph::TurnDown, true, 1, -1},
+        {"SpeedButton11", 440, 56, QT_TRID_NOOP("間接マークをY−方向へ"), Glyph::Left, false, 1, -1},
+        {"SpeedButton12", 440, 80, QT_TRID_NOOP("間接マークをX＋方向へ"), Glyph::Down, false, 0, +1},
+        {"SpeedButton9", 464, 48, QT_TRID_NOOP("間接マークをZ＋方向へ"), Glyph::Up, false, 2, +1},
+        {"SpeedButton10", 464, 88, QT_TRID_NOOP("間接マークをZ−方向へ"), Glyph::Down, false, 2, -1},
+        {"SpeedButton13", 488, 56, QT_TRID_NOOP("間接マークをX−方向へ"), Glyph::Up, false, 0, -1},
+        {"SpeedButton14", 488, 80, QT_TRID_NOOP("間接マークをY＋方向へ"), Glyph::Right, false, 1, +1},
+        {"SpeedButton15", 536, 72, QT_TRID_NOOP("パーツをX軸の周りに−回す"), Glyph::TurnAnticlockwise, true, 0, -1},
+        {"SpeedButton16", 552, 48, QT_TRID_NOOP("パーツをZ軸の周りに＋回す"), Glyph::TurnLeft, true, 2, +1},
+        {"SpeedButton17", 576, 48, QT_TRID_NOOP("パーツをZ軸の周りに−回す"), Glyph::TurnRight, true, 2, -1},
+        {"SpeedButton18", 592, 72, QT_TRID_NOOP("パーツをY軸の周りに＋回す"), Glyph::TurnUp, true, 1, +1},
+        {"SpeedButton19", 552, 96, QT_TRID_NOOP("パーツをX軸の周りに＋回す"), Glyph::TurnClockwise, true, 0, +1},
+        {"SpeedButton20", 576, 96, QT_TRID_NOOP("パーツをY軸の周りに−回す"), Glyph::TurnDown, true, 1, -1},
     };
     for (const Button& b : buttons) {
         QToolButton* button =
-            makeSpeedButton(this, b.name, b.x, b.y, QString::fromUtf8(b.hint), b.glyph);
+            makeSpeedButton(this, b.name, b.x, b.y, uiText(b.hint), b.glyph);
         connect(button, &QToolButton::clicked, this, [this, b] {
             if (b.turn) turnPart(b.axis, b.sign);
             else moveJointMark(b.axis, b.sign);
@@ -388,7 +389,7 @@ void THMLEditForm::scaleEdited() {
     bool ok = false;
     const double scale = edit4_->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(scale) || scale <= 0) {
-        showError(QStringLiteral("スケールには0より大きい数を入力して下さい。スケールは変わりません。"),
+        showError(uiText("スケールには0より大きい数を入力して下さい。スケールは変わりません。"),
                   this);
         return;
     }

@@ -103,9 +103,9 @@ THumanForm::THumanForm(EditorWindows& windows) : windows_(windows) {
 void THumanForm::buildControls() {
     auto* drag = new QButtonGroup(this);
     QToolButton* orbit =
-        makeSpeedButton(this, "SpeedButton3", 0, 0, QStringLiteral("ドラッグで回転"), Glyph::Rotate);
+        makeSpeedButton(this, "SpeedButton3", 0, 0, uiText("ドラッグで回転"), Glyph::Rotate);
     QToolButton* pan =
-        makeSpeedButton(this, "SpeedButton4", 32, 0, QStringLiteral("ドラッグで移動"), Glyph::Move);
+        makeSpeedButton(this, "SpeedButton4", 32, 0, uiText("ドラッグで移動"), Glyph::Move);
     for (QToolButton* b : {orbit, pan}) {
         b->setCheckable(true);
         drag->addButton(b);
@@ -113,67 +113,67 @@ void THumanForm::buildControls() {
     orbit->setChecked(true);
     connect(orbit, &QToolButton::clicked, this, [this] { setDragMode(4); });
     connect(pan, &QToolButton::clicked, this, [this] { setDragMode(2); });
-    connect(makeSpeedButton(this, "SpeedButton5", 64, 0, QStringLiteral("背景色"), Glyph::Colour),
+    connect(makeSpeedButton(this, "SpeedButton5", 64, 0, uiText("背景色"), Glyph::Colour),
             &QToolButton::clicked, this, &THumanForm::chooseBackground);
-    connect(makeSpeedButton(this, "SpeedButton6", 96, 0, QStringLiteral("バージョン情報"),
+    connect(makeSpeedButton(this, "SpeedButton6", 96, 0, uiText("バージョン情報"),
                             Glyph::About),
             &QToolButton::clicked, this,
             [this] { windows_.showDialog(EditorWindows::Dialog::Info); });
-    connect(makeSpeedButton(this, "SpeedButton7", 128, 0, QStringLiteral("ヘルプ"), Glyph::Help),
+    connect(makeSpeedButton(this, "SpeedButton7", 128, 0, uiText("ヘルプ"), Glyph::Help),
             &QToolButton::clicked, this, [this] { windows_.showHelp(); });
 
-    connect(makeButton(this, "Button1", QStringLiteral("ヒューマンモデルの作成"), 0, 32, 185),
+    connect(makeButton(this, "Button1", uiText("ヒューマンモデルの作成"), 0, 32, 185),
             &QPushButton::clicked, this,
             [this] { windows_.showEditor(EditorWindows::Editor::Model); });
-    connect(makeButton(this, "Button2", QStringLiteral("ポーズの作成"), 0, 56, 185),
+    connect(makeButton(this, "Button2", uiText("ポーズの作成"), 0, 56, 185),
             &QPushButton::clicked, this,
             [this] { windows_.showEditor(EditorWindows::Editor::Pose); });
-    connect(makeButton(this, "Button3", QStringLiteral("『動き』の作成"), 0, 80, 185),
+    connect(makeButton(this, "Button3", uiText("『動き』の作成"), 0, 80, 185),
             &QPushButton::clicked, this,
             [this] { windows_.showEditor(EditorWindows::Editor::Motion); });
 
-    edit1_ = makeEdit(this, "Edit1", QStringLiteral("読み込んだファイル"), QString(), 0, 112, 185);
+    edit1_ = makeEdit(this, "Edit1", uiText("読み込んだファイル"), QString(), 0, 112, 185);
     edit1_->setReadOnly(true);
-    connect(makeSpeedButton(this, "SpeedButton11", 0, 136, QStringLiteral("ファイルを開く"),
+    connect(makeSpeedButton(this, "SpeedButton11", 0, 136, uiText("ファイルを開く"),
                             Glyph::Open),
             &QToolButton::clicked, this, &THumanForm::openClicked);
-    comboBox1_ = makeCombo(this, "ComboBox1", QStringLiteral("再生する『動き』"), 32, 136, 153, false);
+    comboBox1_ = makeCombo(this, "ComboBox1", uiText("再生する『動き』"), 32, 136, 153, false);
     connect(comboBox1_, &QComboBox::activated, this, [this] { motionChosen(); });
     QToolButton* modelOnly = makeSpeedButton(this, "SpeedButton1", 72, 152,
-                                             QStringLiteral("モデルファイルを開く"), Glyph::Open);
+                                             uiText("モデルファイルを開く"), Glyph::Open);
     modelOnly->hide();
     connect(modelOnly, &QToolButton::clicked, this, &THumanForm::openModelOnlyClicked);
-    connect(makeSpeedButton(this, "SpeedButton2", 0, 161, QStringLiteral("ファイルを保存"),
+    connect(makeSpeedButton(this, "SpeedButton2", 0, 161, uiText("ファイルを保存"),
                             Glyph::Save),
             &QToolButton::clicked, this, [this] { saveWithDialog(); });
-    checkBox1_ = makeCheck(this, "CheckBox1", QStringLiteral("動く"), 32, 165, false);
+    checkBox1_ = makeCheck(this, "CheckBox1", uiText("動く"), 32, 165, false);
     connect(checkBox1_, &QCheckBox::clicked, this, &THumanForm::playClicked);
-    connect(makeButton(this, "Button4", QStringLiteral("画像として保存"), 88, 162, 100),
+    connect(makeButton(this, "Button4", uiText("画像として保存"), 88, 162, 100),
             &QPushButton::clicked, this,
             [this] { windows_.showDialog(EditorWindows::Dialog::SaveBmp); });
 
-    makeLabel(this, "Label2", QStringLiteral("パース"), 0, 192);
-    auto* perspective = makeTrackBar(this, "TrackBar3", QStringLiteral("パース"), 40, 192, 62, 18,
+    makeLabel(this, "Label2", uiText("パース"), 0, 192);
+    auto* perspective = makeTrackBar(this, "TrackBar3", uiText("パース"), 40, 192, 62, 18,
                                      0, 10, 5);
     connect(perspective, &QSlider::valueChanged, this, [](int position) {
         editorState().perspective = 50.0 * std::pow(2.0, (position - 5) * 0.2);
     });
     connect(perspective, &QSlider::valueChanged, this, [this] { ResetView(); });
-    makeLabel(this, "Label3", QStringLiteral("照明"), 8, 210);
-    connect(makeTrackBar(this, "TrackBar4", QStringLiteral("照明"), 40, 210, 62, 18, 0, 10, 10),
+    makeLabel(this, "Label3", uiText("照明"), 8, 210);
+    connect(makeTrackBar(this, "TrackBar4", uiText("照明"), 40, 210, 62, 18, 0, 10, 10),
             &QSlider::valueChanged, this, [](int position) {
                 EngineCall call;
                 call.api().SetLight(position * 0.1L);
                 call.api().Render3D();
             });
-    makeLabel(this, "Label4", QStringLiteral("環境光"), 0, 228);
-    connect(makeTrackBar(this, "TrackBar5", QStringLiteral("環境光"), 40, 228, 62, 18, 0, 10, 5),
+    makeLabel(this, "Label4", uiText("環境光"), 0, 228);
+    connect(makeTrackBar(this, "TrackBar5", uiText("環境光"), 40, 228, 62, 18, 0, 10, 5),
             &QSlider::valueChanged, this, [](int position) {
                 EngineCall call;
                 call.api().SetLightEnvironment(position * 0.1L);
                 call.api().Render3D();
             });
-    makeLabel(this, "Label1", QStringLiteral("光源"), 76, 250);
+    makeLabel(this, "Label1", uiText("光源"), 76, 250);
 
     struct LightButton {
         const char* name;
@@ -182,16 +182,16 @@ void THumanForm::buildControls() {
         Glyph glyph;
     };
     const LightButton lightButtons[] = {
-        {"SpeedButton8", 120, 192, 2, -1, "光源をZ軸の周りに-15°回す", Glyph::TurnLeft},
-        {"SpeedButton12", 144, 192, 2, +1, "光源をZ軸の周りに+15°回す", Glyph::TurnRight},
-        {"SpeedButton9", 104, 216, 0, -1, "光源をX軸の周りに-15°回す", Glyph::TurnAnticlockwise},
-        {"SpeedButton13", 160, 216, 1, +1, "光源をY軸の周りに+15°回す", Glyph::TurnUp},
-        {"SpeedButton10", 120, 240, 0, +1, "光源をX軸の周りに+15°回す", Glyph::TurnClockwise},
-        {"SpeedButton14", 144, 240, 1, -1, "光源をY軸の周りに-15°回す", Glyph::TurnDown},
+        {"SpeedButton8", 120, 192, 2, -1, QT_TRID_NOOP("光源をZ軸の周りに-15°回す"), Glyph::TurnLeft},
+        {"SpeedButton12", 144, 192, 2, +1, QT_TRID_NOOP("光源をZ軸の周りに+15°回す"), Glyph::TurnRight},
+        {"SpeedButton9", 104, 216, 0, -1, QT_TRID_NOOP("光源をX軸の周りに-15°回す"), Glyph::TurnAnticlockwise},
+        {"SpeedButton13", 160, 216, 1, +1, QT_TRID_NOOP("光源をY軸の周りに+15°回す"), Glyph::TurnUp},
+        {"SpeedButton10", 120, 240, 0, +1, QT_TRID_NOOP("光源をX軸の周りに+15°回す"), Glyph::TurnClockwise},
+        {"SpeedButton14", 144, 240, 1, -1, QT_TRID_NOOP("光源をY軸の周りに-15°回す"), Glyph::TurnDown},
     };
     for (const LightButton& b : lightButtons) {
         const int axis = b.axis, sign = b.sign;
-        connect(makeSpeedButton(this, b.name, b.x, b.y, QString::fromUtf8(b.hint), b.glyph),
+        connect(makeSpeedButton(this, b.name, b.x, b.y, uiText(b.hint), b.glyph),
                 &QToolButton::clicked, this, [this, axis, sign] { turnLight(axis, sign); });
     }
 
@@ -217,7 +217,7 @@ bool THumanForm::formCreate() {
     state.bound = BindEngine(state.api, engineLibraryPath());
     if (!state.bound) {
         showMessage({QMessageBox::Critical, QStringLiteral("Error"),
-                     QStringLiteral("DLLが初期化できません")},
+                     uiText("DLLが初期化できません")},
                     this);
         return false;
     }
@@ -236,7 +236,7 @@ bool THumanForm::formCreate() {
     }
     if (!state.viewWindow) {
         showMessage({QMessageBox::Critical, QStringLiteral("Error"),
-                     QStringLiteral("何らかの理由でDirect3Dの初期化に失敗しました。")},
+                     uiText("何らかの理由でDirect3Dの初期化に失敗しました。")},
                     this);
         return true;
     }
@@ -383,8 +383,8 @@ bool THumanForm::ImportRokFile(const QByteArray& given, bool optimise, bool remo
             e.DelObject(index);
             QDir::setCurrent(previousFolder);
             if (raised == state.messagesRaised)
-                state.pending.push_back({QMessageBox::Critical, QStringLiteral("エラー"),
-                                         QStringLiteral("ファイル：%1に面のグループがありません。")
+                state.pending.push_back({QMessageBox::Critical, uiText("エラー"),
+                                         uiText("ファイル：%1に面のグループがありません。")
                                              .arg(QFile::decodeName(path))});
             return false;
         }
@@ -447,7 +447,7 @@ void THumanForm::openModelOnlyClicked() {
 
 bool THumanForm::exportFile(const QByteArray& path, ExportType type) {
     if (!hasFigure()) {
-        showError(QStringLiteral("保存する人体モデルがありません。"), this);
+        showError(uiText("保存する人体モデルがありません。"), this);
         return false;
     }
     if (type == ExportType::Gltf) {
@@ -464,7 +464,7 @@ bool THumanForm::exportFile(const QByteArray& path, ExportType type) {
         }
     }
     if (motions.isEmpty()) {
-        showError(QStringLiteral("保存する『動き』がありません。"), this);
+        showError(uiText("保存する『動き』がありません。"), this);
         return false;
     }
     TBvhExportDlg dialog(motions, playedMotion(), this);
@@ -493,7 +493,7 @@ bool THumanForm::saveFile(const QByteArray& given) {
     case FileType::Scene:
     case FileType::Model:
         if (!hasFigure()) {
-            showError(QStringLiteral("保存する人体モデルがありません。"), this);
+            showError(uiText("保存する人体モデルがありません。"), this);
             return false;
         }
         if (type == FileType::Scene) {
@@ -507,14 +507,14 @@ bool THumanForm::saveFile(const QByteArray& given) {
         return true;
     case FileType::Poses:
         if (!e.GetHumanPauseListName(0, 0, name)) {
-            showError(QStringLiteral("保存するポーズがありません。"), this);
+            showError(uiText("保存するポーズがありません。"), this);
             return false;
         }
         e.SaveHPS(0, path.constData());
         return raised == state.messagesRaised;
     case FileType::Motions:
         if (!e.GetHumanMoveListName(0, 0, name)) {
-            showError(QStringLiteral("保存する『動き』がありません。"), this);
+            showError(uiText("保存する『動き』がありません。"), this);
             return false;
         }
         e.SaveMOV(0, path.constData());
@@ -559,7 +559,7 @@ bool THumanForm::confirmDiscard() {
     if (!state.modified) return true;
     const auto answer = showMessage(
         {QMessageBox::Question, productTitle(),
-         QStringLiteral("変更が保存されていません。保存しますか？"),
+         uiText("変更が保存されていません。保存しますか？"),
          QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, QMessageBox::Save},
         this);
     if (answer == QMessageBox::Save) return saveScene() && !state.modified;

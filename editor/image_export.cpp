@@ -150,8 +150,8 @@ bool ImageExport::captureSequence() {
     e.SetCommadName(0, motion.constData());
     e.StopMove(0);
 
-    QProgressDialog progress(QStringLiteral("コマ撮り：%1コマ").arg(frames),
-                             QStringLiteral("中止"), 0, frames, editorState().mainWindow);
+    QProgressDialog progress(uiText("コマ撮り：%1コマ").arg(frames),
+                             uiText("中止"), 0, frames, editorState().mainWindow);
     progress.setWindowTitle(productTitle());
     progress.setWindowModality(Qt::ApplicationModal);
     progress.setMinimumDuration(500);
@@ -233,13 +233,13 @@ bool ImageExport::writeView(const QString& fileName) {
     std::vector<uchar> rgb;
     if (width > 0 && height > 0) rgb.resize(size_t(width) * size_t(height) * 3);
     if (rgb.empty() || !e.CaptureView(rgb.data(), int(rgb.size()), &width, &height)) {
-        showError(QStringLiteral("3D表示の画像を読み取れません。"));
+        showError(uiText("3D表示の画像を読み取れません。"));
         return false;
     }
     const QImage image(rgb.data(), width, height, 3 * width, QImage::Format_RGB888);
     QImageWriter writer(fileName, imageFormatFor(fileName));
     if (!writer.write(image)) {
-        showError(QStringLiteral("ファイル：%1に書き込めません。").arg(QDir::toNativeSeparators(fileName)));
+        showError(uiText("ファイル：%1に書き込めません。").arg(QDir::toNativeSeparators(fileName)));
         return false;
     }
     written_.append(fileName);

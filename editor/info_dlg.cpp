@@ -8,6 +8,7 @@
 #include "editor/controls.h"
 #include "editor/editor_state.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 
@@ -26,11 +27,11 @@ TInfoDlg::TInfoDlg() {
     big.setPixelSize(16);
     title->setFont(big);
     title->adjustSize();
-    makeLabel(this, "Label2", QStringLiteral("人体モデルのポーズと動きのエディタ"), 16, 46);
-    makeLabel(this, "Label3", QStringLiteral("3D表示はzovrik3dライブラリによる"), 16, 64);
+    makeLabel(this, "Label2", uiText("人体モデルのポーズと動きのエディタ"), 16, 46);
+    makeLabel(this, "Label3", uiText("3D表示はzovrik3dライブラリによる"), 16, 64);
     auto* image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image1"));
-    image->setAccessibleName(QStringLiteral("アイコン"));
+    image->setAccessibleName(uiText("アイコン"));
     image->setPixmap(style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(32, 32));
     image->setGeometry(16, 8, 36, 36);
     makeLabel(this, "Label4", QStringLiteral("DLL:"), 16, 88);

@@ -6,6 +6,7 @@
 
 #include "editor/engine_binding.h"
 #include "editor/move_edit_form.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 namespace {
@@ -57,14 +58,14 @@ Resampling resamplingFor(int from, int to, bool firstButton) {
 
 QString firstButtonCaption(int from, int to) {
     const int k = ratio(from, to);
-    return to < from ? QStringLiteral("パターンの1/%1を取出す").arg(k)
-                     : QStringLiteral("同じパターンを%1回繰り返す").arg(k);
+    return to < from ? uiText("パターンの1/%1を取出す").arg(k)
+                     : uiText("同じパターンを%1回繰り返す").arg(k);
 }
 
 QString secondButtonCaption(int from, int to) {
     const int k = ratio(from, to);
-    return to < from ? QStringLiteral("一回のパターンを1/%1粗く分解する").arg(k)
-                     : QStringLiteral("一回のパターンを%1倍細かく補間し分割する").arg(k);
+    return to < from ? uiText("一回のパターンを1/%1粗く分解する").arg(k)
+                     : uiText("一回のパターンを%1倍細かく補間し分割する").arg(k);
 }
 
 bool resampleMotion(ClipboardBuffer& motion, int frames, Resampling operation) {

@@ -31,6 +31,7 @@
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 namespace {
@@ -62,14 +63,14 @@ bool scanReal(const QString& text, double* value) {
 }  // namespace
 
 QString listNameProblem(const QByteArray& name) {
-    if (name.isEmpty()) return QStringLiteral("名前が空です");
-    if (name.size() > 63) return QStringLiteral("名前が長すぎます（Shift-JISで63バイトまで）");
+    if (name.isEmpty()) return uiText("名前が空です");
+    if (name.size() > 63) return uiText("名前が長すぎます（Shift-JISで63バイトまで）");
     if (name.front() == ' ' || name.front() == '\t')
-        return QStringLiteral("名前の先頭に空白は使えません");
+        return uiText("名前の先頭に空白は使えません");
     if (name.contains('\r') || name.contains('\n') || name.contains('\0'))
-        return QStringLiteral("名前に改行は使えません");
+        return uiText("名前に改行は使えません");
     for (const char* keyword : {"HPS_END", "MOV_END", "HML_END"})
-        if (name == keyword) return QStringLiteral("「%1」は名前に使えません").arg(keyword);
+        if (name == keyword) return uiText("「%1」は名前に使えません").arg(keyword);
     return {};
 }
 
@@ -78,8 +79,8 @@ QString addMotionNamed(const EngineApi& api, const QByteArray& name, int keys, Z
     if (!problem.isEmpty()) return problem;
     const QList<QByteArray> names = motionList(api);
     if (names.contains(name))
-        return QStringLiteral("『動き』名「%1」は既に使われています").arg(fromSjis(name));
-    const QString failed = QStringLiteral("『動き』を追加できませんでした");
+        return uiText("『動き』名「%1」は既に使われています").arg(fromSjis(name));
+    const QString failed = uiText("『動き』を追加できませんでした");
     const QByteArray fresh = newMotionName();
     if (fresh.isEmpty()) return failed;
 
@@ -121,30 +122,30 @@ TMoveEditForm::TMoveEditForm(EditorWindows& windows)
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint);
     setFixedSize(440, 108);
 
-    auto* button2 = makeButton(this, "Button2", QStringLiteral("新規追加"), 0, 0, 75);
-    comboBox1_ = makeCombo(this, "ComboBox1", QStringLiteral("『動き』名"), 80, 0, 137, true);
-    auto* button1 = makeButton(this, "Button1", QStringLiteral("名称変更"), 220, 0, 64);
-    auto* button3 = makeButton(this, "Button3", QStringLiteral("削除"), 0, 24, 75);
+    auto* button2 = makeButton(this, "Button2", uiText("新規追加"), 0, 0, 75);
+    comboBox1_ = makeCombo(this, "ComboBox1", uiText("『動き』名"), 80, 0, 137, true);
+    auto* button1 = makeButton(this, "Button1", uiText("名称変更"), 220, 0, 64);
+    auto* button3 = makeButton(this, "Button3", uiText("削除"), 0, 24, 75);
     auto* copyMotionButton = makeSpeedButton(this, "SpeedButton3", 80, 24,
-                                             QStringLiteral("『動き』のコピー"), Glyph::Copy);
+                                             uiText("『動き』のコピー"), Glyph::Copy);
     auto* copyFrameButton = makeSpeedButton(this, "SpeedButton1", 112, 24,
-                                            QStringLiteral("現状ポーズのコピー"), Glyph::Copy);
+                                            uiText("現状ポーズのコピー"), Glyph::Copy);
     auto* pasteButton =
-        makeSpeedButton(this, "SpeedButton2", 144, 24, QStringLiteral("張り付け"), Glyph::Paste);
+        makeSpeedButton(this, "SpeedButton2", 144, 24, uiText("張り付け"), Glyph::Paste);
     auto* mirrorButton =
-        makeSpeedButton(this, "SpeedButton13", 176, 24, QStringLiteral("左右逆転"), Glyph::Mirror);
-    comboBox2_ = makeCombo(this, "ComboBox2", QStringLiteral("パーツ名"), 206, 26, 78, true);
-    makeLabel(this, "Label1", QStringLiteral("周期："), 0, 56);
-    edit2_ = makeEdit(this, "Edit2", QStringLiteral("周期（秒）"), QStringLiteral("1.0"), 36, 52, 52);
-    checkBox3_ = makeCheck(this, "CheckBox3", QStringLiteral("繰り返し"), 96, 54, true);
-    checkBox1_ = makeCheck(this, "CheckBox1", QStringLiteral("左右対称"), 190, 54, true);
-    makeLabel(this, "Label2", QStringLiteral("回数／周期"), 0, 82);
+        makeSpeedButton(this, "SpeedButton13", 176, 24, uiText("左右逆転"), Glyph::Mirror);
+    comboBox2_ = makeCombo(this, "ComboBox2", uiText("パーツ名"), 206, 26, 78, true);
+    makeLabel(this, "Label1", uiText("周期："), 0, 56);
+    edit2_ = makeEdit(this, "Edit2", uiText("周期（秒）"), QStringLiteral("1.0"), 36, 52, 52);
+    checkBox3_ = makeCheck(this, "CheckBox3", uiText("繰り返し"), 96, 54, true);
+    checkBox1_ = makeCheck(this, "CheckBox1", uiText("左右対称"), 190, 54, true);
+    makeLabel(this, "Label2", uiText("回数／周期"), 0, 82);
     label3_ = makeLabel(this, "Label3", QStringLiteral("0/4"), 64, 82);
     label3_->setFixedWidth(28);
-    trackBar1_ = makeTrackBar(this, "TrackBar1", QStringLiteral("コマ"), 92, 80, 73, 20, 0, 3, 0);
-    makeRadio(this, "RadioButton6", QStringLiteral("粗"), 168, 82, true);
-    fine_ = makeRadio(this, "RadioButton7", QStringLiteral("微"), 208, 82, false);
-    veryFine_ = makeRadio(this, "RadioButton8", QStringLiteral("微細"), 248, 82, false);
+    trackBar1_ = makeTrackBar(this, "TrackBar1", uiText("コマ"), 92, 80, 73, 20, 0, 3, 0);
+    makeRadio(this, "RadioButton6", uiText("粗"), 168, 82, true);
+    fine_ = makeRadio(this, "RadioButton7", uiText("微"), 208, 82, false);
+    veryFine_ = makeRadio(this, "RadioButton8", uiText("微細"), 248, 82, false);
 
     struct Button {
         const char* name;
@@ -155,37 +156,37 @@ TMoveEditForm::TMoveEditForm(EditorWindows& windows)
         std::function<void()> action;
     };
     const Button buttons[] = {
-        {"SpeedButton4", 314, 0, 25, "パーツをZ軸の周りに＋回す", Glyph::TurnLeft, "",
+        {"SpeedButton4", 314, 0, 25, QT_TRID_NOOP("パーツをZ軸の周りに＋回す"), Glyph::TurnLeft, "",
          [this] { turnPart(2, +1); }},
-        {"SpeedButton5", 338, 0, 25, "パーツをZ軸の周りに−回す", Glyph::TurnRight, "",
+        {"SpeedButton5", 338, 0, 25, QT_TRID_NOOP("パーツをZ軸の周りに−回す"), Glyph::TurnRight, "",
          [this] { turnPart(2, -1); }},
-        {"SpeedButton6", 298, 24, 25, "パーツをX軸の周りに−回す", Glyph::TurnAnticlockwise, "",
+        {"SpeedButton6", 298, 24, 25, QT_TRID_NOOP("パーツをX軸の周りに−回す"), Glyph::TurnAnticlockwise, "",
          [this] { turnPart(0, -1); }},
-        {"SpeedButton7", 322, 24, 25, "このコマのパーツの回転を元に戻す", Glyph::None, "0",
+        {"SpeedButton7", 322, 24, 25, QT_TRID_NOOP("このコマのパーツの回転を元に戻す"), Glyph::None, "0",
          [this] { resetPart(); }},
-        {"SpeedButton8", 346, 24, 25, "パーツをY軸の周りに＋回す", Glyph::TurnUp, "",
+        {"SpeedButton8", 346, 24, 25, QT_TRID_NOOP("パーツをY軸の周りに＋回す"), Glyph::TurnUp, "",
          [this] { turnPart(1, +1); }},
-        {"SpeedButton9", 314, 48, 25, "パーツをX軸の周りに＋回す", Glyph::TurnClockwise, "",
+        {"SpeedButton9", 314, 48, 25, QT_TRID_NOOP("パーツをX軸の周りに＋回す"), Glyph::TurnClockwise, "",
          [this] { turnPart(0, +1); }},
-        {"SpeedButton10", 338, 48, 25, "パーツをY軸の周りに−回す", Glyph::TurnDown, "",
+        {"SpeedButton10", 338, 48, 25, QT_TRID_NOOP("パーツをY軸の周りに−回す"), Glyph::TurnDown, "",
          [this] { turnPart(1, -1); }},
-        {"SpeedButton15", 374, 8, 25, "ルートをY−方向へ", Glyph::Left, "",
+        {"SpeedButton15", 374, 8, 25, QT_TRID_NOOP("ルートをY−方向へ"), Glyph::Left, "",
          [this] { moveRoot(1, -1); }},
-        {"SpeedButton14", 398, 0, 25, "ルートをZ＋方向へ", Glyph::Up, "",
+        {"SpeedButton14", 398, 0, 25, QT_TRID_NOOP("ルートをZ＋方向へ"), Glyph::Up, "",
          [this] { moveRoot(2, +1); }},
-        {"SpeedButton17", 422, 8, 18, "ルートをX−方向へ", Glyph::Up, "",
+        {"SpeedButton17", 422, 8, 18, QT_TRID_NOOP("ルートをX−方向へ"), Glyph::Up, "",
          [this] { moveRoot(0, -1); }},
-        {"SpeedButton18", 374, 32, 25, "ルートをX＋方向へ", Glyph::Down, "",
+        {"SpeedButton18", 374, 32, 25, QT_TRID_NOOP("ルートをX＋方向へ"), Glyph::Down, "",
          [this] { moveRoot(0, +1); }},
-        {"SpeedButton16", 398, 24, 25, "このコマのルートを原点に戻す", Glyph::None, "0",
+        {"SpeedButton16", 398, 24, 25, QT_TRID_NOOP("このコマのルートを原点に戻す"), Glyph::None, "0",
          [this] { resetRoot(); }},
-        {"SpeedButton19", 422, 32, 18, "ルートをY＋方向へ", Glyph::Right, "",
+        {"SpeedButton19", 422, 32, 18, QT_TRID_NOOP("ルートをY＋方向へ"), Glyph::Right, "",
          [this] { moveRoot(1, +1); }},
-        {"SpeedButton20", 398, 48, 25, "ルートをZ−方向へ", Glyph::Down, "",
+        {"SpeedButton20", 398, 48, 25, QT_TRID_NOOP("ルートをZ−方向へ"), Glyph::Down, "",
          [this] { moveRoot(2, -1); }},
     };
     for (const Button& b : buttons) {
-        QToolButton* button = makeSpeedButton(this, b.name, b.x, b.y, QString::fromUtf8(b.hint),
+        QToolButton* button = makeSpeedButton(this, b.name, b.x, b.y, uiText(b.hint),
                                               b.glyph, QString::fromUtf8(b.caption), b.width);
         // Turns and moves go on while the button is held (one history entry for the run).
         if (b.caption[0] == '\0') button->setAutoRepeat(true);
@@ -193,16 +194,16 @@ TMoveEditForm::TMoveEditForm(EditorWindows& windows)
     }
 
     auto* modes = new QButtonGroup(this);
-    editMode_ = makeSpeedButton(this, "SpeedButton11", 314, 76, QStringLiteral("編集モード"),
+    editMode_ = makeSpeedButton(this, "SpeedButton11", 314, 76, uiText("編集モード"),
                                 Glyph::Still);
     playMode_ =
-        makeSpeedButton(this, "SpeedButton12", 338, 76, QStringLiteral("再生モード"), Glyph::Play);
+        makeSpeedButton(this, "SpeedButton12", 338, 76, uiText("再生モード"), Glyph::Play);
     for (QToolButton* b : {editMode_, playMode_}) {
         b->setCheckable(true);
         modes->addButton(b);
     }
     editMode_->setChecked(true);
-    checkBox4_ = makeCheck(this, "CheckBox4", QStringLiteral("座標軸"), 366, 82, false);
+    checkBox4_ = makeCheck(this, "CheckBox4", uiText("座標軸"), 366, 82, false);
 
     connect(button2, &QPushButton::clicked, this, &TMoveEditForm::newMotionClicked);
     connect(button1, &QPushButton::clicked, this, &TMoveEditForm::renameClicked);
@@ -637,16 +638,16 @@ void TMoveEditForm::renameClicked() {
 QString TMoveEditForm::renameMotion(const QByteArray& newName) {
     const QByteArray oldName = motionName();
     if (oldName.isEmpty() || newName.isEmpty())
-        return QStringLiteral("新しい『動き』名を入力して下さい");
+        return uiText("新しい『動き』名を入力して下さい");
     const QString problem = listNameProblem(newName);
     if (!problem.isEmpty()) return problem;
     {
         EngineCall call;
         const QList<QByteArray> names = motionList(call.api());
         if (!names.contains(oldName))
-            return QStringLiteral("『動き』「%1」がありません").arg(fromSjis(oldName));
+            return uiText("『動き』「%1」がありません").arg(fromSjis(oldName));
         if (names.contains(newName))
-            return QStringLiteral("『動き』名「%1」は既に使われています").arg(fromSjis(newName));
+            return uiText("『動き』名「%1」は既に使われています").arg(fromSjis(newName));
     }
     guard_ = false;
     GoStill();
@@ -667,14 +668,14 @@ QString TMoveEditForm::renameMotion(const QByteArray& newName) {
     }
     guard_ = true;
     ShowFrame();
-    return renamed ? QString() : QStringLiteral("『動き』名を変更できませんでした");
+    return renamed ? QString() : uiText("『動き』名を変更できませんでした");
 }
 
 void TMoveEditForm::deleteClicked() {
     if (!windows_.modelInfo().hasPose()) return;
     const QByteArray name = motionName();
     if (name.isEmpty()) {
-        showError(QStringLiteral("『動き』名を入力して下さい"), this);
+        showError(uiText("『動き』名を入力して下さい"), this);
         return;
     }
     // No question: the history takes a deletion back.

@@ -12,10 +12,11 @@
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 namespace {
-const QString kBadStructure = QStringLiteral("データ構造上問題があります");
+QString badStructure() { return uiText("データ構造上問題があります"); }
 constexpr int kNameBytes = 31;
 }  // namespace
 
@@ -60,10 +61,10 @@ TMSForm::TMSForm(EditorWindows& windows) : windows_(windows) {
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(400, 320);
 
-    makeLabel(this, "Label1", QStringLiteral("パーツ数"), 8, 12);
+    makeLabel(this, "Label1", uiText("パーツ数"), 8, 12);
     upDown1_ = new QSpinBox(this);
     upDown1_->setObjectName(QStringLiteral("UpDown1"));
-    upDown1_->setAccessibleName(QStringLiteral("パーツ数"));
+    upDown1_->setAccessibleName(uiText("パーツ数"));
     // A figure has at least one part and at most what the engine takes.
     upDown1_->setRange(1, kMaxParts);
     upDown1_->setValue(1);
@@ -74,10 +75,10 @@ TMSForm::TMSForm(EditorWindows& windows) : windows_(windows) {
 
     grid_ = new QTableWidget(0, 4, this);
     grid_->setObjectName(QStringLiteral("StringGrid1"));
-    grid_->setAccessibleName(QStringLiteral("モデル構造"));
+    grid_->setAccessibleName(uiText("モデル構造"));
     grid_->setGeometry(8, 36, 384, 244);
-    grid_->setHorizontalHeaderLabels({QStringLiteral("番号"), QStringLiteral("親番号"),
-                                      QStringLiteral("左右対称番号"), QStringLiteral("パーツ名")});
+    grid_->setHorizontalHeaderLabels({uiText("番号"), uiText("親番号"),
+                                      uiText("左右対称番号"), uiText("パーツ名")});
     grid_->horizontalHeader()->setDefaultSectionSize(90);
     grid_->verticalHeader()->hide();
     grid_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -136,7 +137,7 @@ void TMSForm::BitBtn1Click() {
                      grid_->item(i, 3)->text()});
     const GridStructure s = readGridStructure(rows);
     if (!s.ok) {
-        showError(kBadStructure, this);
+        showError(badStructure(), this);
         return;
     }
     RecordedEdit edit(QStringLiteral("change structure"), [] { return snapshotModel(0); });
@@ -147,7 +148,7 @@ void TMSForm::BitBtn1Click() {
     }
     if (!taken) {
         // The user's rows stay for mending.
-        showError(QStringLiteral("モデル構造を変更できませんでした。"), this);
+        showError(uiText("モデル構造を変更できませんでした。"), this);
         return;
     }
     edit.commit();

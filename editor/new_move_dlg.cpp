@@ -15,6 +15,7 @@
 #include "editor/editor_windows.h"
 #include "editor/move_edit_form.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 namespace {
@@ -30,21 +31,21 @@ bool scanNumber(const QString& text, T* value) {
 TNewMoveDlg::TNewMoveDlg(EditorWindows& windows, TMoveEditForm& motionEditor)
     : windows_(windows), motionEditor_(motionEditor) {
     setObjectName(QStringLiteral("NewMoveDlg"));
-    setWindowTitle(QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+    setWindowTitle(uiText("ﾀﾞｲｱﾛｸﾞ"));
     setFixedSize(280, 130);
 
-    makeLabel(this, "Label1", QStringLiteral("『動き』名："), 8, 12);
-    edit1_ = makeEdit(this, "Edit1", QStringLiteral("『動き』名"), QString(), 96, 8, 176);
-    makeLabel(this, "Label2", QStringLiteral("周期："), 8, 40);
-    edit2_ = makeEdit(this, "Edit2", QStringLiteral("周期"), QStringLiteral("1.0"), 96, 36, 60);
-    makeLabel(this, "Label4", QStringLiteral("秒"), 160, 40);
-    makeLabel(this, "Label3", QStringLiteral("分割数："), 8, 68);
-    comboBox1_ = makeCombo(this, "ComboBox1", QStringLiteral("分割数"), 96, 64, 60, true);
+    makeLabel(this, "Label1", uiText("『動き』名："), 8, 12);
+    edit1_ = makeEdit(this, "Edit1", uiText("『動き』名"), QString(), 96, 8, 176);
+    makeLabel(this, "Label2", uiText("周期："), 8, 40);
+    edit2_ = makeEdit(this, "Edit2", uiText("周期"), QStringLiteral("1.0"), 96, 36, 60);
+    makeLabel(this, "Label4", uiText("秒"), 160, 40);
+    makeLabel(this, "Label3", uiText("分割数："), 8, 68);
+    comboBox1_ = makeCombo(this, "ComboBox1", uiText("分割数"), 96, 64, 60, true);
     comboBox1_->addItems({"2", "4", "8", "16", "32"});
     comboBox1_->setCurrentIndex(1);
     QPushButton* ok = makeButton(this, "OKBtn", QStringLiteral("OK"), 116, 98, 75, 25);
     ok->setDefault(true);
-    QPushButton* cancel = makeButton(this, "CancelBtn", QStringLiteral("ｷｬﾝｾﾙ"), 197, 98, 75, 25);
+    QPushButton* cancel = makeButton(this, "CancelBtn", uiText("ｷｬﾝｾﾙ"), 197, 98, 75, 25);
     connect(ok, &QPushButton::clicked, this, &TNewMoveDlg::OKBtnClick);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -52,22 +53,22 @@ TNewMoveDlg::TNewMoveDlg(EditorWindows& windows, TMoveEditForm& motionEditor)
 void TNewMoveDlg::OKBtnClick() {
     const std::optional<QByteArray> name = toSjis(edit1_->text());
     if (!name) {
-        showError(QStringLiteral("『動き』名にShift-JISで書けない文字があります"), this);
+        showError(uiText("『動き』名にShift-JISで書けない文字があります"), this);
         return;
     }
     if (name->isEmpty()) {
-        showError(QStringLiteral("『動き』名を入力して下さい"), this);
+        showError(uiText("『動き』名を入力して下さい"), this);
         return;
     }
     double period = 0;
     if (!scanNumber(edit2_->text().left(63), &period) || !std::isfinite(period) || !(period > 0)) {
-        showError(QStringLiteral("周期値異常"), this);
+        showError(uiText("周期値異常"), this);
         return;
     }
     long long divisions = 0;
     if (!scanNumber(comboBox1_->currentText(), &divisions) || divisions < kMinDivisions ||
         divisions > kMaxDivisions) {
-        showError(QStringLiteral("繰り返し値異常"), this);
+        showError(uiText("繰り返し値異常"), this);
         return;
     }
     if (!windows_.modelInfo().hasPose()) return;

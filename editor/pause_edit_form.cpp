@@ -21,6 +21,7 @@
 #include "editor/editor_state.h"
 #include "editor/editor_windows.h"
 #include "editor/sjis_text.h"
+#include "editor/ui_text.h"
 
 namespace velquist {
 
@@ -41,38 +42,38 @@ TPauseEditForm::TPauseEditForm(EditorWindows& windows)
     setWindowFlags(Qt::Window | Qt::WindowCloseButtonHint);
     setFixedSize(490, 84);
 
-    QPushButton* add = makeButton(this, "BitBtn1", QStringLiteral("新規追加"), 8, 8, 75);
+    QPushButton* add = makeButton(this, "BitBtn1", uiText("新規追加"), 8, 8, 75);
     connect(add, &QPushButton::clicked, this, &TPauseEditForm::BitBtn1Click);
-    comboBox1_ = makeCombo(this, "ComboBox1", QStringLiteral("ポーズ名"), 88, 8, 145, true);
+    comboBox1_ = makeCombo(this, "ComboBox1", uiText("ポーズ名"), 88, 8, 145, true);
     connect(comboBox1_, &QComboBox::activated, this, [this] { ShowPose(); });
-    QPushButton* rename = makeButton(this, "BitBtn2", QStringLiteral("名称変更"), 240, 8, 75);
+    QPushButton* rename = makeButton(this, "BitBtn2", uiText("名称変更"), 240, 8, 75);
     connect(rename, &QPushButton::clicked, this, &TPauseEditForm::BitBtn2Click);
-    QPushButton* remove = makeButton(this, "Button1", QStringLiteral("削除"), 8, 32, 75);
+    QPushButton* remove = makeButton(this, "Button1", uiText("削除"), 8, 32, 75);
     connect(remove, &QPushButton::clicked, this, &TPauseEditForm::Button1Click);
-    connect(makeSpeedButton(this, "SpeedButton1", 88, 32, QStringLiteral("現状ポーズのコピー"),
+    connect(makeSpeedButton(this, "SpeedButton1", 88, 32, uiText("現状ポーズのコピー"),
                             Glyph::Copy),
             &QToolButton::clicked, this, &TPauseEditForm::SpeedButton1Click);
-    connect(makeSpeedButton(this, "SpeedButton2", 120, 32, QStringLiteral("張り付け"),
+    connect(makeSpeedButton(this, "SpeedButton2", 120, 32, uiText("張り付け"),
                             Glyph::Paste),
             &QToolButton::clicked, this, &TPauseEditForm::SpeedButton2Click);
-    connect(makeSpeedButton(this, "SpeedButton13", 152, 32, QStringLiteral("左右逆転"),
+    connect(makeSpeedButton(this, "SpeedButton13", 152, 32, uiText("左右逆転"),
                             Glyph::Mirror),
             &QToolButton::clicked, this, &TPauseEditForm::SpeedButton13Click);
-    comboBox2_ = makeCombo(this, "ComboBox2", QStringLiteral("パーツ名"), 192, 34, 65, true);
+    comboBox2_ = makeCombo(this, "ComboBox2", uiText("パーツ名"), 192, 34, 65, true);
     // Picking an item or typing a name both select the part.
     auto selectPart = [this] {
         selectedPart_ = windows_.modelInfo().findPart(comboNameBytes(comboBox2_).left(31));
     };
     connect(comboBox2_, &QComboBox::activated, this, selectPart);
     connect(comboBox2_, &QComboBox::editTextChanged, this, selectPart);
-    checkBox1_ = makeCheck(this, "CheckBox1", QStringLiteral("左右対称"), 240, 60, false);
+    checkBox1_ = makeCheck(this, "CheckBox1", uiText("左右対称"), 240, 60, false);
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
-    panel->setAccessibleName(QStringLiteral("刻み"));
+    panel->setAccessibleName(uiText("刻み"));
     panel->setGeometry(88, 58, 150, 24);
-    makeRadio(panel, "RadioButton6", QStringLiteral("粗"), 0, 2, true);
-    radioButton7_ = makeRadio(panel, "RadioButton7", QStringLiteral("微"), 44, 2, false);
-    radioButton8_ = makeRadio(panel, "RadioButton8", QStringLiteral("微細"), 88, 2, false);
+    makeRadio(panel, "RadioButton6", uiText("粗"), 0, 2, true);
+    radioButton7_ = makeRadio(panel, "RadioButton7", uiText("微"), 44, 2, false);
+    radioButton8_ = makeRadio(panel, "RadioButton8", uiText("微細"), 88, 2, false);
 
     enum Kind { Turn, Move, PartRest, RootOrigin };
     struct Button {
@@ -85,23 +86,23 @@ TPauseEditForm::TPauseEditForm(EditorWindows& windows)
         int axis, sign;
     };
     const Button buttons[] = {
-        {"SpeedButton4", 336, 0, 25, "パーツをZ軸の周りに＋回す", Glyph::TurnLeft, "", Turn, 2, +1},
-        {"SpeedButton5", 360, 0, 25, "パーツをZ軸の周りに−回す", Glyph::TurnRight, "", Turn, 2, -1},
-        {"SpeedButton6", 320, 24, 25, "パーツをX軸の周りに−回す", Glyph::TurnAnticlockwise, "", Turn, 0, -1},
-        {"SpeedButton7", 344, 24, 33, "パーツの回転を元に戻す", Glyph::None, "0", PartRest, 0, 0},
-        {"SpeedButton8", 376, 24, 25, "パーツをY軸の周りに＋回す", Glyph::TurnUp, "", Turn, 1, +1},
-        {"SpeedButton9", 336, 48, 25, "パーツをX軸の周りに＋回す", Glyph::TurnClockwise, "", Turn, 0, +1},
-        {"SpeedButton10", 360, 48, 25, "パーツをY軸の周りに−回す", Glyph::TurnDown, "", Turn, 1, -1},
-        {"SpeedButton15", 408, 8, 25, "ルートをY−方向へ", Glyph::Left, "", Move, 1, -1},
-        {"SpeedButton14", 432, 0, 25, "ルートをZ＋方向へ", Glyph::Up, "", Move, 2, +1},
-        {"SpeedButton17", 456, 8, 25, "ルートをX−方向へ", Glyph::Up, "", Move, 0, -1},
-        {"SpeedButton18", 408, 32, 25, "ルートをX＋方向へ", Glyph::Down, "", Move, 0, +1},
-        {"SpeedButton16", 432, 24, 25, "ルートを原点に戻す", Glyph::None, "0", RootOrigin, 0, 0},
-        {"SpeedButton19", 456, 32, 25, "ルートをY＋方向へ", Glyph::Right, "", Move, 1, +1},
-        {"SpeedButton20", 432, 48, 25, "ルートをZ−方向へ", Glyph::Down, "", Move, 2, -1},
+        {"SpeedButton4", 336, 0, 25, QT_TRID_NOOP("パーツをZ軸の周りに＋回す"), Glyph::TurnLeft, "", Turn, 2, +1},
+        {"SpeedButton5", 360, 0, 25, QT_TRID_NOOP("パーツをZ軸の周りに−回す"), Glyph::TurnRight, "", Turn, 2, -1},
+        {"SpeedButton6", 320, 24, 25, QT_TRID_NOOP("パーツをX軸の周りに−回す"), Glyph::TurnAnticlockwise, "", Turn, 0, -1},
+        {"SpeedButton7", 344, 24, 33, QT_TRID_NOOP("パーツの回転を元に戻す"), Glyph::None, "0", PartRest, 0, 0},
+        {"SpeedButton8", 376, 24, 25, QT_TRID_NOOP("パーツをY軸の周りに＋回す"), Glyph::TurnUp, "", Turn, 1, +1},
+        {"SpeedButton9", 336, 48, 25, QT_TRID_NOOP("パーツをX軸の周りに＋回す"), Glyph::TurnClockwise, "", Turn, 0, +1},
+        {"SpeedButton10", 360, 48, 25, QT_TRID_NOOP("パーツをY軸の周りに−回す"), Glyph::TurnDown, "", Turn, 1, -1},
+        {"SpeedButton15", 408, 8, 25, QT_TRID_NOOP("ルートをY−方向へ"), Glyph::Left, "", Move, 1, -1},
+        {"SpeedButton14", 432, 0, 25, QT_TRID_NOOP("ルートをZ＋方向へ"), Glyph::Up, "", Move, 2, +1},
+        {"SpeedButton17", 456, 8, 25, QT_TRID_NOOP("ルートをX−方向へ"), Glyph::Up, "", Move, 0, -1},
+        {"SpeedButton18", 408, 32, 25, QT_TRID_NOOP("ルートをX＋方向へ"), Glyph::Down, "", Move, 0, +1},
+        {"SpeedButton16", 432, 24, 25, QT_TRID_NOOP("ルートを原点に戻す"), Glyph::None, "0", RootOrigin, 0, 0},
+        {"SpeedButton19", 456, 32, 25, QT_TRID_NOOP("ルートをY＋方向へ"), Glyph::Right, "", Move, 1, +1},
+        {"SpeedButton20", 432, 48, 25, QT_TRID_NOOP("ルートをZ−方向へ"), Glyph::Down, "", Move, 2, -1},
     };
     for (const Button& b : buttons) {
-        QToolButton* button = makeSpeedButton(this, b.name, b.x, b.y, QString::fromUtf8(b.hint),
+        QToolButton* button = makeSpeedButton(this, b.name, b.x, b.y, uiText(b.hint),
                                               b.glyph, QString::fromUtf8(b.caption), b.width);
         const int axis = b.axis, sign = b.sign;
         switch (b.kind) {
@@ -354,7 +355,7 @@ void TPauseEditForm::BitBtn2Click() {
 void TPauseEditForm::Button1Click() {
     const QByteArray name = poseName();
     if (name.isEmpty()) {
-        showError(QStringLiteral("『ポーズ』名を入力して下さい"), this);
+        showError(uiText("『ポーズ』名を入力して下さい"), this);
         return;
     }
     // No question: the history takes a deletion back.
@@ -421,7 +422,7 @@ QString TPauseEditForm::addPose(const QByteArray& name) {
 
 QString TPauseEditForm::renamePose(const QByteArray& newName) {
     const QByteArray old = poseName();
-    if (old.isEmpty()) return QStringLiteral("新しい『動き』名を入力して下さい");
+    if (old.isEmpty()) return uiText("新しい『動き』名を入力して下さい");
     if (newName == old) return {};
     if (poseList().contains(newName))
         return tr("『ポーズ』「%1」はすでにあります。別の名前を入力して下さい").arg(fromSjis(newName));

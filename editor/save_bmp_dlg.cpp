@@ -17,29 +17,29 @@ namespace velquist {
 
 TSaveBmpDlg::TSaveBmpDlg() {
     setObjectName(QStringLiteral("SaveBmpDlg"));
-    setWindowTitle(QStringLiteral("ﾀﾞｲｱﾛｸﾞ"));
+    setWindowTitle(uiText("ﾀﾞｲｱﾛｸﾞ"));
     setFixedSize(330, 150);
 
-    makeLabel(this, "Label1", QStringLiteral("ファイル名："), 8, 12);
-    edit1_ = makeEdit(this, "Edit1", QStringLiteral("ファイル名"), QString(), 80, 8, 208);
-    speedButton1_ = makeSpeedButton(this, "SpeedButton1", 292, 6, QStringLiteral("ファイルを選ぶ"),
+    makeLabel(this, "Label1", uiText("ファイル名："), 8, 12);
+    edit1_ = makeEdit(this, "Edit1", uiText("ファイル名"), QString(), 80, 8, 208);
+    speedButton1_ = makeSpeedButton(this, "SpeedButton1", 292, 6, uiText("ファイルを選ぶ"),
                                     Glyph::None, QStringLiteral("..."));
     connect(speedButton1_, &QToolButton::clicked, this, &TSaveBmpDlg::browse);
-    checkBox1_ = makeCheck(this, "CheckBox1", QStringLiteral("コマ撮り"), 8, 40, false);
+    checkBox1_ = makeCheck(this, "CheckBox1", uiText("コマ撮り"), 8, 40, false);
     connect(checkBox1_, &QCheckBox::toggled, this, &TSaveBmpDlg::sequenceToggled);
-    label2_ = makeLabel(this, "Label2", QStringLiteral("インターバル"), 24, 68);
-    edit2_ = makeEdit(this, "Edit2", QStringLiteral("インターバル"), QStringLiteral("0.1"), 104, 64,
+    label2_ = makeLabel(this, "Label2", uiText("インターバル"), 24, 68);
+    edit2_ = makeEdit(this, "Edit2", uiText("インターバル"), QStringLiteral("0.1"), 104, 64,
                       60);
     label4_ = makeLabel(this, "Label4", QStringLiteral("sec"), 168, 68);
-    label3_ = makeLabel(this, "Label3", QStringLiteral("時間："), 24, 96);
-    edit3_ = makeEdit(this, "Edit3", QStringLiteral("時間"), QStringLiteral("1.6"), 104, 92, 60);
+    label3_ = makeLabel(this, "Label3", uiText("時間："), 24, 96);
+    edit3_ = makeEdit(this, "Edit3", uiText("時間"), QStringLiteral("1.6"), 104, 92, 60);
     label5_ = makeLabel(this, "Label5", QStringLiteral("sec"), 168, 96);
     sequenceToggled(false);
 
     QPushButton* ok = makeButton(this, "OKBtn", QStringLiteral("OK"), 170, 120, 75, 25);
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &TSaveBmpDlg::OKBtnClick);
-    QPushButton* cancel = makeButton(this, "CancelBtn", QStringLiteral("ｷｬﾝｾﾙ"), 250, 120, 75, 25);
+    QPushButton* cancel = makeButton(this, "CancelBtn", uiText("ｷｬﾝｾﾙ"), 250, 120, 75, 25);
     connect(cancel, &QPushButton::clicked, this, &QDialog::hide);
 }
 
@@ -66,7 +66,7 @@ void TSaveBmpDlg::OKBtnClick() {
     ExportRequest request;
     request.fileName = edit1_->text();
     if (request.fileName.isEmpty()) {
-        showError(QStringLiteral("ファイル名を入力して下さい"), this);
+        showError(uiText("ファイル名を入力して下さい"), this);
         return;
     }
     request.sequence = checkBox1_->isChecked();
@@ -78,12 +78,12 @@ void TSaveBmpDlg::OKBtnClick() {
         request.interval = secondsFromField(edit2_->text());
         request.time = secondsFromField(edit3_->text());
         if (!(request.time > 0 && request.interval > 0)) {
-            showError(QStringLiteral("『インターバル』『時間』を入力して下さい"), this);
+            showError(uiText("『インターバル』『時間』を入力して下さい"), this);
             return;
         }
         const int frames = request.frameCount();
         if (frames < 1 || frames > kMaxFrames) {
-            showError(QStringLiteral("コマ数（時間÷インターバル）は1から%1までにして下さい。")
+            showError(uiText("コマ数（時間÷インターバル）は1から%1までにして下さい。")
                           .arg(kMaxFrames),
                       this);
             return;

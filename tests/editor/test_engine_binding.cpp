@@ -95,6 +95,8 @@ private slots:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VELQUIST_ENGINE"), library);
         environment.insert(QStringLiteral("VELQUIST_MESSAGES"), QStringLiteral("stderr"));
+        // Settings of its own: a language the user chose must not change the message.
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch_.path());
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(VELQUIST_PROGRAM), {});
         QVERIFY(program.waitForFinished(60000));
