@@ -4,9 +4,9 @@
 // of the render's time is reported as counters, each a share of the whole render:
 //   fps               frames a second over the whole render
 //   evaluate_share    the motion at each frame's time and the pose handed to the engine
-//   draw_share        _Render3DatTime: placing the scene and issuing the drawing
-//   capture_share     _CaptureView: reading the pixels back (with Mesa's software renderer
-//                     this also waits for rasterisation the drawing left in flight)
+//   draw_share        _Render3DatTime: placing the scene and drawing it, until the
+//                     rasteriser finished (the tool waits for it when timing)
+//   capture_share     _CaptureView: reading the pixels back
 //   wait_share        handing frames to the writer and waiting while it lags behind
 //   encode_share      the writer thread's busy time (PNG or H.264 encoding and writing),
 //                     which overlaps the others

@@ -8,6 +8,8 @@
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+#include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QRegularExpression>
 
 #include "cli/cli_support.h"
@@ -36,8 +38,9 @@ const char kRenderHelp[] =
     "                 range's frames, from the video's start)\n"
     "  --timings      after the render, one line on standard error: the seconds of the whole\n"
     "                 render and those spent evaluating the motion, drawing, reading pixels\n"
-    "                 back and waiting for the file writer, which encodes and writes on a\n"
-    "                 thread of its own meanwhile (its busy seconds: encode)\n"
+    "                 back and waiting for the file writer, which encodes and writes on\n"
+    "                 threads of its own meanwhile (their busy seconds: encode); each frame's\n"
+    "                 drawing is then waited for, so that its time counts as drawing\n"
     "A progress line is shown when standard error is a terminal.\n"
     "\n"
     "Drawing needs OpenGL 3.3 (Mesa's software renderer will do) through an X display: when\n"
@@ -209,6 +212,7 @@ int runRender(const QStringList& arguments) {
     ZReal root[3] = {0, 0, 0};
     std::vector<unsigned char> rgb(static_cast<size_t>(width) * static_cast<size_t>(height) * 3);
     const bool progress = isatty(STDERR_FILENO);
+    const bool timed = parser.isSet(QStringLiteral("timings"));
     const int total = last - first + 1;
     Timings timings;
     const Clock::time_point started = Clock::now();
@@ -220,6 +224,12 @@ int runRender(const QStringList& arguments) {
             _PauseVector(object, parts, pose.data(), root[0], root[1], root[2]);
         timings.evaluate += secondsSince(mark);
         _Render3DatTime(t);
+        // The offscreen device only hands the drawing over; Mesa's software renderer
+        // rasterises when the pixels are read. Timed, the drawing is waited for here, so that
+        // its time counts as drawing rather than as reading back.
+        if (timed)
+            if (QOpenGLContext* context = QOpenGLContext::currentContext())
+                context->functions()->glFinish();
         timings.draw += secondsSince(mark);
         int w = 0, h = 0;
         if (!_CaptureView(rgb.data(), static_cast<int>(rgb.size()), &w, &h)) {
@@ -241,7 +251,7 @@ int runRender(const QStringList& arguments) {
     }
     timings.queue += secondsSince(mark);
     if (progress) std::fputs("\n", stderr);
-    if (parser.isSet(QStringLiteral("timings"))) {
+    if (timed) {
         const double all = std::chrono::duration<double>(Clock::now() - started).count();
         std::fprintf(stderr,
                      "timings: frames %d seconds %.6f evaluate %.6f draw %.6f capture %.6f "

@@ -46,6 +46,18 @@ public:
     // The files written so far (a video: its one file, once finished), in order.
     virtual QStringList written() const = 0;
 
+    // Whether frames are independent files that writeShared may write from several threads
+    // at once.
+    virtual bool writesInParallel() const { return false; }
+    // write() safe to run on several threads at once; a failure's message goes to *error, not
+    // to errorString(), which another thread may be reading. Only for writesInParallel() sinks.
+    virtual bool writeShared(int number, const RgbFrame& frame, QString* error) {
+        (void)number;
+        (void)frame;
+        *error = QStringLiteral("frames of this sink cannot be written in parallel");
+        return false;
+    }
+
     const QString& errorString() const { return error_; }
 
 protected:

@@ -68,21 +68,39 @@ PngSequence::Namer framePatternNamer(const QString& pattern) {
 }
 
 bool PngSequence::write(int number, const RgbFrame& frame) {
+    QString why;
+    if (writeShared(number, frame, &why)) return true;
+    error_ = why;
+    return false;
+}
+
+bool PngSequence::writeShared(int number, const RgbFrame& frame, QString* error) {
     const QString name = nameOf_(number);
     const QImage image(frame.rgb, frame.width, frame.height, 3 * frame.width,
                        QImage::Format_RGB888);
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(name);
     QImageWriter writer(&file, "png");
+    // zlib level 1: several times faster than the default level, on files barely larger.
+    writer.setCompression(1);
     if (image.isNull() || !file.open(QIODevice::WriteOnly) || !writer.write(image) ||
         !file.commit()) {
         const QString why = writer.error() != QImageWriter::UnknownError ? writer.errorString()
                                                                           : file.errorString();
-        error_ = QStringLiteral("%1: cannot write the frame (%2)").arg(name, why);
+        *error = QStringLiteral("%1: cannot write the frame (%2)").arg(name, why);
         return false;
     }
-    written_.append(name);
+    std::lock_guard lock(mutex_);
+    written_[number] = name;
     return true;
+}
+
+QStringList PngSequence::written() const {
+    std::lock_guard lock(mutex_);
+    QStringList names;
+    names.reserve(static_cast<qsizetype>(written_.size()));
+    for (const auto& [number, name] : written_) names.append(name);
+    return names;
 }
 
 }  // namespace velquist::media

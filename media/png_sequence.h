@@ -1,6 +1,8 @@
 #pragma once
 // A numbered sequence of PNG files, one per frame, written through Qt's image writer.
 #include <functional>
+#include <map>
+#include <mutex>
 
 #include "media/frame_sink.h"
 
@@ -13,14 +15,20 @@ public:
 
     explicit PngSequence(Namer nameOf) : nameOf_(std::move(nameOf)) {}
 
-    // Each file is replaced only once its whole image was written.
+    // Each file is replaced only once its whole image was written. Frames are compressed
+    // with zlib's fastest level: the files stay ordinary PNGs, a little larger.
     bool write(int number, const RgbFrame& frame) override;
     bool finish() override { return true; }
-    QStringList written() const override { return written_; }
+    // In frame-number order, also when frames were written in parallel.
+    QStringList written() const override;
+
+    bool writesInParallel() const override { return true; }
+    bool writeShared(int number, const RgbFrame& frame, QString* error) override;
 
 private:
     Namer nameOf_;
-    QStringList written_;
+    mutable std::mutex mutex_;
+    std::map<int, QString> written_;
 };
 
 // Whether pattern holds exactly one frame-number field ("%d", or "%0Nd" with N from 1 to 9);

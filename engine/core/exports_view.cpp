@@ -1,8 +1,6 @@
 // Exports that set the view up and change its look.
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <vector>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -77,11 +75,9 @@ ZOVRIK_API int _CaptureView(unsigned char* rgb, int capacity, int* width, int* h
     if (!v.device) return 0;
     if (width) *width = v.device->width();
     if (height) *height = v.device->height();
-    std::vector<uint8_t> pixels;
-    if (!rgb || capacity < 0 || !v.device->capture(pixels)) return 0;
-    if (pixels.size() > static_cast<size_t>(capacity)) return 0;
-    std::memcpy(rgb, pixels.data(), pixels.size());
-    return 1;
+    // Straight into the caller's buffer: no frame-sized copy on the way.
+    if (!rgb || capacity < 0) return 0;
+    return v.device->capture(rgb, static_cast<size_t>(capacity)) ? 1 : 0;
 } catch (...) {
     return zovrik::exportFailed(0);
 }

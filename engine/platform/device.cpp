@@ -1,7 +1,5 @@
 #include "engine/platform/device.h"
 
-#include <cstring>
-
 #include <QOpenGLFunctions_3_3_Core>
 #include <QWindow>
 
@@ -107,23 +105,38 @@ bool Device::handleActivate(bool active) {
 }
 
 bool Device::capture(std::vector<uint8_t>& rgb) {
-    if (!hasFrame_ || !root_.makeCurrent()) return false;
+    std::vector<uint8_t> frame(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 3);
+    if (!capture(frame.data(), frame.size())) return false;
+    rgb = std::move(frame);
+    return true;
+}
+
+bool Device::capture(uint8_t* rgb, size_t capacity) {
+    const auto pixels = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+    if (!rgb || capacity < pixels * 3 || !hasFrame_ || !root_.makeCurrent()) return false;
     auto& gl = root_.gl();
-    const auto rowBytes = static_cast<size_t>(width_) * 3;
-    std::vector<uint8_t> bottomUp(rowBytes * static_cast<size_t>(height_));
+    // RGBA is the framebuffer's own layout: read back as it is stored, without OpenGL
+    // repacking every pixel; dropping alpha costs less here.
+    rgba_.resize(pixels * 4);
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
-    gl.glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    gl.glPixelStorei(GL_PACK_ALIGNMENT, 4);
     gl.glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     while (gl.glGetError() != GL_NO_ERROR) {
     }
-    gl.glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
+    gl.glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba_.data());
     gl.glBindFramebuffer(GL_READ_FRAMEBUFFER, root_.context().defaultFramebufferObject());
     if (gl.glGetError() != GL_NO_ERROR) return false;
     // OpenGL's rows run bottom up.
-    rgb.resize(bottomUp.size());
-    for (int y = 0; y < height_; ++y)
-        std::memcpy(rgb.data() + static_cast<size_t>(y) * rowBytes,
-                    bottomUp.data() + static_cast<size_t>(height_ - 1 - y) * rowBytes, rowBytes);
+    const auto width = static_cast<size_t>(width_);
+    for (int y = 0; y < height_; ++y) {
+        const uint8_t* from = rgba_.data() + static_cast<size_t>(height_ - 1 - y) * width * 4;
+        uint8_t* to = rgb + static_cast<size_t>(y) * width * 3;
+        for (size_t x = 0; x < width; ++x, from += 4, to += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
+    }
     return true;
 }
 

@@ -63,6 +63,8 @@ public:
     bool hasFrame() const { return hasFrame_; }
     // The last drawn frame, top row first, 3 bytes (R, G, B) a pixel; false without a frame.
     bool capture(std::vector<uint8_t>& rgb);
+    // The same into rgb, which holds capacity bytes; false also when the frame does not fit.
+    bool capture(uint8_t* rgb, size_t capacity);
 
 private:
     Device(RenderContext& root, QWindow* window, int width, int height)
@@ -73,6 +75,8 @@ private:
     QWindow* window_;
     int width_, height_;
     unsigned framebuffer_ = 0, colorBuffer_ = 0, depthBuffer_ = 0;
+    // The framebuffer's own pixels as read back, kept between captures.
+    std::vector<uint8_t> rgba_;
     Quality quality_;
     int shades_ = 0;
     bool hasFrame_ = false;

@@ -184,5 +184,28 @@ TEST(AsyncSink, WritesCopiesInOrderAndReportsFailure) {
     EXPECT_TRUE(failing.errorString().contains(QStringLiteral("no/f0.png")));
 }
 
+// PNG frames are written by several workers at once: written() still lists them in frame
+// order, and when frames from 5 on fail, possibly several at the same time, the failure
+// reported is frame 5's, with frames 0 to 4 written.
+TEST(AsyncSink, ParallelPngFailureNamesTheFirstFailedFrame) {
+    Folder folder;
+    const PngSequence::Namer good = framePatternNamer(folder / "f%02d.png");
+    const PngSequence::Namer bad = framePatternNamer(folder / "no/f%02d.png");
+    auto png = std::make_unique<PngSequence>(
+        [&](int number) { return number < 5 ? good(number) : bad(number); });
+    ASSERT_TRUE(png->writesInParallel());
+    AsyncSink sink(std::move(png), 8);
+    std::vector<unsigned char> rgb(64 * 48 * 3, 90);
+    bool refused = false;
+    for (int i = 0; i < 40 && !refused; ++i) refused = !sink.write(i, {rgb.data(), 64, 48});
+    if (!refused) refused = !sink.finish();
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(sink.errorString().contains(QStringLiteral("no/f05.png")))
+        << sink.errorString().toStdString();
+    QStringList expected;
+    for (int i = 0; i < 5; ++i) expected.append(good(i));
+    EXPECT_EQ(sink.written(), expected);
+}
+
 }  // namespace
 }  // namespace velquist::media

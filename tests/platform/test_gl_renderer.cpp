@@ -243,6 +243,14 @@ TEST_F(GlScene, NewDeviceOnTheSameRootKeepsMeshesResident) {
     EXPECT_EQ(root->renderer().bufferUploads(), uploads);
     ASSERT_TRUE(device->capture(rgb));
     EXPECT_EQ(rgb.size(), 160u * 100u * 3u);
+
+    // Into a caller's buffer: the same bytes; one byte short of the frame is refused untouched.
+    std::vector<uint8_t> direct(rgb.size(), 7);
+    ASSERT_TRUE(device->capture(direct.data(), direct.size()));
+    EXPECT_EQ(direct, rgb);
+    std::vector<uint8_t> shortBuffer(rgb.size() - 1, 7);
+    EXPECT_FALSE(device->capture(shortBuffer.data(), shortBuffer.size()));
+    EXPECT_EQ(shortBuffer, std::vector<uint8_t>(rgb.size() - 1, 7));
 }
 
 TEST_F(GlScene, TextureFollowsTheWrapsCoordinates) {
