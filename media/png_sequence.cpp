@@ -81,8 +81,9 @@ bool PngSequence::writeShared(int number, const RgbFrame& frame, QString* error)
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(name);
     QImageWriter writer(&file, "png");
-    // zlib level 1: several times faster than the default level, on files barely larger.
-    writer.setCompression(1);
+    // 20 on Qt's scale of 0 to 100 is zlib's fastest compressing level, several times faster
+    // than the default; lower values store the pixels uncompressed.
+    writer.setCompression(20);
     if (image.isNull() || !file.open(QIODevice::WriteOnly) || !writer.write(image) ||
         !file.commit()) {
         const QString why = writer.error() != QImageWriter::UnknownError ? writer.errorString()

@@ -16,7 +16,7 @@ public:
     explicit PngSequence(Namer nameOf) : nameOf_(std::move(nameOf)) {}
 
     // Each file is replaced only once its whole image was written. Frames are compressed
-    // with zlib's fastest level: the files stay ordinary PNGs, a little larger.
+    // at zlib's fastest level: ordinary PNGs, about a third larger than at the default one.
     bool write(int number, const RgbFrame& frame) override;
     bool finish() override { return true; }
     // In frame-number order, also when frames were written in parallel.

@@ -184,6 +184,18 @@ TEST(AsyncSink, WritesCopiesInOrderAndReportsFailure) {
     EXPECT_TRUE(failing.errorString().contains(QStringLiteral("no/f0.png")));
 }
 
+// The fast PNG setting still compresses: a smooth frame takes far less than its raw pixels.
+TEST(PngSequence, FramesAreCompressed) {
+    Folder folder;
+    PngSequence sink(framePatternNamer(folder / "c%d.png"));
+    std::vector<unsigned char> rgb(320 * 240 * 3);
+    for (size_t i = 0; i < rgb.size(); ++i) rgb[i] = static_cast<unsigned char>(i / 3 / 320);
+    ASSERT_TRUE(sink.write(0, {rgb.data(), 320, 240}));
+    const QImage back(folder / "c0.png");
+    EXPECT_EQ(back.pixel(5, 100), qRgb(100, 100, 100));
+    EXPECT_LT(QFileInfo(folder / "c0.png").size(), qint64(rgb.size() / 20));
+}
+
 // PNG frames are written by several workers at once: written() still lists them in frame
 // order, and when frames from 5 on fail, possibly several at the same time, the failure
 // reported is frame 5's, with frames 0 to 4 written.
