@@ -1,8 +1,9 @@
 #include "media/png_sequence.h"
 
-#include <QImage>
-#include <QImageWriter>
+#include <csetjmp>
+
 #include <QSaveFile>
+#include <png.h>
 
 namespace velquist::media {
 
@@ -48,6 +49,46 @@ Field findField(const QString& pattern, bool* usable) {
 
 QString unescapePercent(QString text) { return text.replace(QLatin1String("%%"), QLatin1String("%")); }
 
+// Encodes frame as a PNG into file through libpng: no row filter and zlib's fastest level.
+// Choosing a filter for every row (what a general image writer does) costs more than the
+// drawing of a frame, and frames of flat shading compress well without it. Returns false with
+// why filled in.
+bool encodePng(const RgbFrame& frame, QSaveFile& file, QString* why) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        *why = QStringLiteral("out of memory");
+        return false;
+    }
+    // libpng reports its errors by a long jump back here; nothing with a destructor lives
+    // between this point and the calls that may jump.
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        if (why->isEmpty()) *why = QStringLiteral("PNG encoding failed");
+        return false;
+    }
+    png_set_write_fn(
+        png, &file,
+        [](png_structp p, png_bytep data, png_size_t size) {
+            auto* out = static_cast<QSaveFile*>(png_get_io_ptr(p));
+            if (out->write(reinterpret_cast<const char*>(data), qint64(size)) != qint64(size))
+                png_error(p, "write failed");
+        },
+        nullptr);
+    png_set_IHDR(png, info, png_uint_32(frame.width), png_uint_32(frame.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_compression_level(png, 1);
+    png_write_info(png, info);
+    for (int y = 0; y < frame.height; ++y)
+        png_write_row(png, const_cast<png_bytep>(frame.rgb + size_t(y) * 3 * size_t(frame.width)));
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
 }  // namespace
 
 bool isFramePattern(const QString& pattern) {
@@ -76,18 +117,12 @@ bool PngSequence::write(int number, const RgbFrame& frame) {
 
 bool PngSequence::writeShared(int number, const RgbFrame& frame, QString* error) {
     const QString name = nameOf_(number);
-    const QImage image(frame.rgb, frame.width, frame.height, 3 * frame.width,
-                       QImage::Format_RGB888);
     // Written beside the old file and renamed over it only when complete.
     QSaveFile file(name);
-    QImageWriter writer(&file, "png");
-    // 20 on Qt's scale of 0 to 100 is zlib's fastest compressing level, several times faster
-    // than the default; lower values store the pixels uncompressed.
-    writer.setCompression(20);
-    if (image.isNull() || !file.open(QIODevice::WriteOnly) || !writer.write(image) ||
-        !file.commit()) {
-        const QString why = writer.error() != QImageWriter::UnknownError ? writer.errorString()
-                                                                          : file.errorString();
+    QString why;
+    if (!frame.rgb || frame.width <= 0 || frame.height <= 0 || !file.open(QIODevice::WriteOnly) ||
+        !encodePng(frame, file, &why) || !file.commit()) {
+        if (why.isEmpty() || file.error() != QFileDevice::NoError) why = file.errorString();
         *error = QStringLiteral("%1: cannot write the frame (%2)").arg(name, why);
         return false;
     }

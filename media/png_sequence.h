@@ -1,5 +1,6 @@
 #pragma once
-// A numbered sequence of PNG files, one per frame, written through Qt's image writer.
+// A numbered sequence of PNG files, one per frame, encoded with libpng (no row filter, zlib's
+// fastest level: frames of flat shading compress well without per-row filter choice).
 #include <functional>
 #include <map>
 #include <mutex>

@@ -8,7 +8,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev libgl-dev libgl1-mesa-dri
   qt6-image-formats-plugins qt6-tools-dev qt6-l10n-tools qt6-tools-dev-tools
   libassimp-dev libtinygltf-dev libgtest-dev libgmock-dev libbenchmark-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libpng-dev
   fonts-noto-cjk xvfb xauth imagemagick
   clang libclang-rt-14-dev
   locales
