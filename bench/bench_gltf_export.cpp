@@ -22,9 +22,12 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/generated_meshes.h"
+#include "bench/peak_memory.h"
 #include "engine/core/zovrik3d.h"
 
 namespace {
+
+using zovrik::bench::PeakProbe;
 
 namespace fs = std::filesystem;
 using zovrik::bench::ScratchFolder;
@@ -85,46 +88,6 @@ int figure() {
     return object;
 }
 
-// ---- Peak memory --------------------------------------------------------------------------
-
-long long statusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0) return std::atoll(line.c_str() + key.size()) * 1024;
-    return -1;
-}
-
-class PeakProbe {
-public:
-    void start() {
-        ::malloc_trim(0);
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-        clear.close();
-        usable_ = usable_ && !clear.fail();
-        baseline_ = statusBytes("VmRSS");
-    }
-    void stop() {
-        const long long peak = statusBytes("VmHWM");
-        usable_ = usable_ && peak >= 0 && baseline_ >= 0;
-        largest_ = std::max(largest_, peak - baseline_);
-    }
-    void report(benchmark::State& state) const {
-        if (!usable_) {
-            state.SetLabel("peak memory unavailable (no /proc/self/clear_refs)");
-            return;
-        }
-        state.counters["PeakRSS"] = benchmark::Counter(double(largest_), benchmark::Counter::kDefaults,
-                                                       benchmark::Counter::kIs1024);
-    }
-
-private:
-    bool usable_ = true;
-    long long baseline_ = 0;
-    long long largest_ = 0;
-};
 
 // ---- Benchmarks ---------------------------------------------------------------------------
 

@@ -46,8 +46,11 @@
 #include "engine/geometry/rok_mesh_build.h"
 #include "engine/platform/mesh_builder.h"
 #include "bench/generated_meshes.h"
+#include "bench/peak_memory.h"
 
 namespace {
+
+using zovrik::bench::PeakProbe;
 
 using zovrik::bench::GridMesh;
 using zovrik::bench::ScratchFolder;
@@ -163,52 +166,6 @@ std::string checkScene(const GridMesh& grid, const aiScene* scene, Assimp::Impor
     return {};
 }
 
-// ---- Peak memory ------------------------------------------------------------------------
-
-// A field of /proc/self/status in bytes ("VmRSS", "VmHWM"); -1 when it cannot be read.
-long long statusBytes(const char* field) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    const std::string key = std::string(field) + ":";
-    while (std::getline(status, line))
-        if (line.compare(0, key.size(), key) == 0)
-            return std::atoll(line.c_str() + key.size()) * 1024;
-    return -1;
-}
-
-// Measures the rise of the resident set during one import (see the top of the file).
-class PeakProbe {
-public:
-    // Call with the timer stopped, just before the import.
-    void start() {
-        ::malloc_trim(0);
-        std::ofstream clear("/proc/self/clear_refs");
-        clear << "5";
-        clear.close();
-        usable_ = usable_ && !clear.fail();
-        baseline_ = statusBytes("VmRSS");
-    }
-    // Call with the timer stopped, after the import, before the result is destroyed.
-    void stop() {
-        const long long peak = statusBytes("VmHWM");
-        usable_ = usable_ && peak >= 0 && baseline_ >= 0;
-        largest_ = std::max(largest_, peak - baseline_);
-    }
-    void report(benchmark::State& state) const {
-        if (!usable_) {
-            state.SetLabel("peak memory unavailable (no /proc/self/clear_refs)");
-            return;
-        }
-        state.counters["PeakRSS"] =
-            benchmark::Counter(double(largest_), benchmark::Counter::kDefaults,
-                               benchmark::Counter::kIs1024);
-    }
-
-private:
-    bool usable_ = true;
-    long long baseline_ = 0;
-    long long largest_ = 0;
-};
 
 void reportFaces(benchmark::State& state, const GridMesh& grid) {
     state.counters["faces"] = grid.quads();
