@@ -463,12 +463,17 @@ void TMoveEditForm::mirrorFrame() {
         mirrored[4 * i + 2] = pose[4 * from + 2];
         mirrored[4 * i + 3] = -pose[4 * from + 3];
     }
-    RecordedEdit edit(QStringLiteral("mirror key %1").arg(key),
-                      [=] { return snapshotKey(0, name, key); });
+    writeKey(QStringLiteral("mirror key %1").arg(key), name, key, mirrored, root[0], -root[1],
+             root[2]);
+}
+
+void TMoveEditForm::writeKey(const QString& text, const QByteArray& name, int key,
+                             const std::vector<ZReal>& pose, ZReal x, ZReal y, ZReal z) {
+    RecordedEdit edit(text, [=] { return snapshotKey(0, name, key); });
     {
         EngineCall call;
-        if (!call.api().SetPauseVectorHML(0, name.constData(), key, n, mirrored.data(), root[0],
-                                          -root[1], root[2]))
+        if (!call.api().SetPauseVectorHML(0, name.constData(), key, int(pose.size() / 4),
+                                          pose.data(), x, y, z))
             return;
     }
     edit.commit();
@@ -530,18 +535,7 @@ void TMoveEditForm::paste() {
     if (!TakePose(n, pose.data(), root)) return;
     const QByteArray name = motionName();
     const int key = frame();
-    RecordedEdit edit(QStringLiteral("paste key %1").arg(key),
-                      [=] { return snapshotKey(0, name, key); });
-    {
-        EngineCall call;
-        if (!call.api().SetPauseVectorHML(0, name.constData(), key, n, pose.data(), root[0],
-                                          root[1], root[2]))
-            return;
-    }
-    edit.commit();
-    windows_.markModified();
-    GoStill();
-    ShowFrame();
+    writeKey(QStringLiteral("paste key %1").arg(key), name, key, pose, root[0], root[1], root[2]);
 }
 
 // ---- Modes, motion, key, period and repeat ------------------------------------------------------

@@ -6,6 +6,8 @@
 // them back, and adds, renames and deletes motions. Every edit is recorded in the session's
 // history. Its timer is the editor's heartbeat, which draws (animating while "動く" is
 // checked), notices a closed view and opens files dropped on the view.
+#include <vector>
+
 #include <QByteArray>
 #include <QString>
 #include <QWidget>
@@ -95,6 +97,10 @@ private:
     void moveRoot(int axis, int sign);
     void resetRoot();
     void mirrorFrame();
+    // Writes a whole key (4 rotation components a part, the root at x, y, z) as one recorded
+    // edit named text, then shows the still frame.
+    void writeKey(const QString& text, const QByteArray& name, int key,
+                  const std::vector<ZReal>& pose, ZReal x, ZReal y, ZReal z);
     void copyFrame();
     void copyMotion();
     void paste();
