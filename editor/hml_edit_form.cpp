@@ -274,16 +274,7 @@ void THMLEditForm::addToGroup() {
     }
     if (!free) return;
     *free = g;
-    RecordedEdit edit(QStringLiteral("add %1 to group %2").arg(partLabel()).arg(g),
-                      [] { return snapshotModel(0); });
-    {
-        EngineCall call;
-        call.api().ModifyPartsGroup(0, selectedPart_, wanted);
-    }
-    edit.commit();
-    ResolvePart();
-    EngineCall call;
-    call.api().Render3D();
+    setPartGroups(QStringLiteral("add %1 to group %2").arg(partLabel()).arg(g), wanted);
 }
 
 void THMLEditForm::removeFromGroup() {
@@ -298,11 +289,14 @@ void THMLEditForm::removeFromGroup() {
         wanted[3] = -1;
         break;
     }
-    RecordedEdit edit(QStringLiteral("remove %1 from group %2").arg(partLabel()).arg(g),
-                      [] { return snapshotModel(0); });
+    setPartGroups(QStringLiteral("remove %1 from group %2").arg(partLabel()).arg(g), wanted);
+}
+
+void THMLEditForm::setPartGroups(const QString& text, const int (&groups)[4]) {
+    RecordedEdit edit(text, [] { return snapshotModel(0); });
     {
         EngineCall call;
-        call.api().ModifyPartsGroup(0, selectedPart_, wanted);
+        call.api().ModifyPartsGroup(0, selectedPart_, groups);
     }
     edit.commit();
     ResolvePart();

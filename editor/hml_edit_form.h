@@ -58,6 +58,8 @@ private:
     void partChosen();
     void addToGroup();
     void removeFromGroup();
+    // Gives the selected part these four groups as one recorded edit named text, then draws.
+    void setPartGroups(const QString& text, const int (&groups)[4]);
     void turnPart(int axis, int sign);
     void moveJointMark(int axis, int sign);
     void markChecked(QCheckBox* clicked);
